@@ -1,0 +1,71 @@
+# Helpers that every folder of the program uses to declare its library and its tests.
+
+set(VANTORIN_WARNINGS -Wall -Wextra -Werror)
+
+if(WIN32)
+  set(VANTORIN_OS windows)
+else()
+  set(VANTORIN_OS posix)
+endif()
+
+# vantorin_library(name SOURCES … [DEPENDS …]) — one CMake library per source folder.
+function(vantorin_library name)
+  cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${arg_SOURCES})
+  target_compile_options(${name} PRIVATE ${VANTORIN_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/installer/src)
+  target_link_libraries(${name} PUBLIC ${arg_DEPENDS} PRIVATE ${arg_PRIVATE_DEPENDS})
+endfunction()
+
+# vantorin_executable(name SOURCES … [DEPENDS …])
+function(vantorin_executable name)
+  cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_compile_options(${name} PRIVATE ${VANTORIN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
+  if(WIN32)
+    target_link_options(${name} PRIVATE -static -municode)
+  endif()
+endfunction()
+
+# vantorin_test(name SOURCES … [DEPENDS …]) — a GoogleTest executable registered with ctest.
+# Natively every test case is its own ctest entry; under Wine one entry per executable keeps the
+# number of Wine process starts low.
+function(vantorin_test name)
+  cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_compile_options(${name} PRIVATE ${VANTORIN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${arg_DEPENDS} vantorin_testing GTest::gmock)
+  if(WIN32)
+    target_link_options(${name} PRIVATE -static)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  endif()
+endfunction()
+
+# vantorin_folder(name [DEPENDS …] [TEST_DEPENDS …] [EXTRA_SOURCES …])
+# Declares library vantorin_<name> from the folder's *.cpp files plus those in its windows/ or
+# posix/ subfolder (the one this build targets), and test executable <name>_tests from the
+# *_test.cpp files of the same places, when there are any.
+function(vantorin_folder name)
+  cmake_parse_arguments(arg "" "" "DEPENDS;PRIVATE_DEPENDS;TEST_DEPENDS;EXTRA_SOURCES" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/${VANTORIN_OS}/*.cpp)
+  set(tests ${sources})
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  set(target vantorin_${name})
+  if(sources OR arg_EXTRA_SOURCES)
+    vantorin_library(${target} SOURCES ${sources} ${arg_EXTRA_SOURCES}
+                     DEPENDS ${arg_DEPENDS} PRIVATE_DEPENDS ${arg_PRIVATE_DEPENDS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/installer/src)
+    target_link_libraries(${target} INTERFACE ${arg_DEPENDS})
+  endif()
+  if(tests)
+    vantorin_test(${name}_tests SOURCES ${tests} DEPENDS ${target} ${arg_TEST_DEPENDS})
+  endif()
+endfunction()

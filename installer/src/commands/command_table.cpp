@@ -1,0 +1,19 @@
+// The page's commands. Each command is listed once its body exists; a name not listed here is
+// answered with "Command <name> not found".
+
+#include "commands/dispatcher.hpp"
+#include "commands/get_mode.hpp"
+
+#include <array>
+
+namespace vantorin::commands {
+
+namespace {
+constexpr std::array commands{
+    CommandEntry{"get_mode", &get_mode_command, nullptr},
+};
+}  // namespace
+
+std::span<const CommandEntry> command_table() { return commands; }
+
+}  // namespace vantorin::commands

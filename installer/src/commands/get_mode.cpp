@@ -1,0 +1,7 @@
+#include "commands/get_mode.hpp"
+
+namespace vantorin::commands {
+void get_mode_command(const shell::AppHandle&, SetupState& state, shell::Invoke& call) {
+  shell::resolve(call.responder, state.mode);
+}
+}  // namespace vantorin::commands

@@ -1,0 +1,25 @@
+#pragma once
+// The one state the commands share, built by start-up and held for the life of the process.
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace vantorin::commands {
+
+struct SetupState {
+  // Fixed after start-up, read without a lock.
+  std::optional<std::filesystem::path> origin;  // the installation to remove (uninstall mode)
+  std::string mode;                             // "install" or "uninstall"
+
+  // The folder of the last accepted installation of this run; only under `install_dir_lock`.
+  std::mutex install_dir_lock;
+  std::optional<std::filesystem::path> install_dir;
+
+  // An installation or removal task is running; changed only by atomic exchange or store.
+  std::atomic<bool> busy{false};
+};
+
+}  // namespace vantorin::commands

@@ -1,0 +1,92 @@
+#include "events/emit.hpp"
+
+#include "support/text.hpp"
+
+#include <cmath>
+
+namespace vantorin::events {
+
+using nlohmann::json;
+
+namespace {
+json optional_text(const std::optional<std::string>& text) {
+  return text ? json(*text) : json(nullptr);
+}
+}  // namespace
+
+// nlohmann::json keeps object keys in byte order, which is the order the payloads are sent in.
+json step_payload(StepId id, StepStatus status, const std::optional<std::string>& detail) {
+  return {{"detail", optional_text(detail)},
+          {"id", step_json_name(id)},
+          {"status", status_json_name(status)}};
+}
+
+json log_payload(StepId id, std::string_view stream, std::string_view line, std::uint64_t ts) {
+  return {{"line", line}, {"step", step_json_name(id)}, {"stream", stream}, {"ts", ts}};
+}
+
+json progress_payload(StepId id, std::optional<double> pct, const std::optional<std::string>& msg) {
+  return {{"msg", optional_text(msg)},
+          {"pct", pct && std::isfinite(*pct) ? json(*pct) : json(nullptr)},
+          {"step", step_json_name(id)}};
+}
+
+json done_payload(std::string_view install_dir, std::uint64_t elapsed_ms,
+                  const std::vector<std::string>& warnings) {
+  return {{"elapsedMs", elapsed_ms},
+          {"installDir", install_dir},
+          {"ok", true},
+          {"warnings", json(warnings)}};
+}
+
+json error_payload(StepId id, std::string_view message, const std::vector<std::string>& log_tail) {
+  return {{"logTail", json(log_tail)}, {"message", message}, {"step", step_json_name(id)}};
+}
+
+void emit_event(const MaybeApp& app, std::string_view name, json payload) {
+  if (!app) return;
+  (void)shell::emit(*app, name, payload);
+}
+
+void emit_step(const MaybeApp& app, StepId id, StepStatus status, std::optional<std::string> detail) {
+  emit_event(app, "setup://step", step_payload(id, status, detail));
+}
+
+std::uint64_t log_timestamp_ms(std::chrono::system_clock::time_point now) {
+  const auto since = now.time_since_epoch();
+  if (since < std::chrono::system_clock::duration::zero()) return 0;
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - secs);
+  return static_cast<std::uint64_t>(secs.count()) * 1000 +
+         static_cast<std::uint64_t>(nanos.count()) / 1'000'000;
+}
+
+void emit_log_line(const MaybeApp& app, StepId id, std::string_view stream, std::string_view line) {
+  if (trim(line).empty()) return;
+  const auto ts = log_timestamp_ms(std::chrono::system_clock::now());
+  emit_event(app, "setup://log", log_payload(id, stream, line, ts));
+}
+
+void emit_progress(const MaybeApp& app, StepId id, std::optional<double> pct,
+                   std::optional<std::string> msg) {
+  emit_event(app, "setup://progress", progress_payload(id, pct, msg));
+}
+
+void emit_done(const MaybeApp& app, std::string_view install_dir, std::uint64_t elapsed_ms,
+               const std::vector<std::string>& warnings) {
+  emit_event(app, "setup://done", done_payload(install_dir, elapsed_ms, warnings));
+}
+
+void emit_error(const MaybeApp& app, StepId id, std::string_view message,
+                const std::vector<std::string>& log_tail) {
+  emit_event(app, "setup://error", error_payload(id, message, log_tail));
+}
+
+void fail_step(const MaybeApp& app, StepId id, Error error) {
+  const std::string message = error.chain();
+  emit_log_line(app, id, "stderr", message);
+  emit_step(app, id, StepStatus::failed, message);
+  emit_error(app, id, message, {});
+}
+
+}  // namespace vantorin::events

@@ -1,0 +1,94 @@
+#pragma once
+// The asynchronous runtime: a worker pool for asynchronous commands and pipelines, a blocking pool
+// for work that blocks, timers and tasks as C++20 coroutines on Asio.
+
+#include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/thread_pool.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <chrono>
+#include <exception>
+#include <expected>
+#include <future>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace vantorin::runtime {
+
+// Both pools start on first use and live until the process ends; they are never joined, so a
+// task still running does not hold the process open at exit.
+asio::thread_pool& workers();
+asio::thread_pool& blocking_pool();
+
+// Text of an exception that ended a task.
+std::string describe_exception(std::exception_ptr e);
+// Called when a spawned task ends by throwing: the fault is reported, never fatal.
+void report_task_fault(std::exception_ptr e);
+
+// Runs `task` on the worker pool; nothing waits for it.
+inline void spawn(asio::awaitable<void> task) {
+  asio::co_spawn(workers(), std::move(task), [](std::exception_ptr e) {
+    if (e) report_task_fault(e);
+  });
+}
+
+template <class R>
+using BlockingResult = std::expected<R, std::string>;
+
+// Runs `work` on the blocking pool and resumes the caller with its value, or with a description
+// of the failure when it threw.
+template <class F, class R = std::invoke_result_t<F&>>
+asio::awaitable<BlockingResult<R>> spawn_blocking(F work) {
+  using Out = BlockingResult<R>;
+  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(Out)>(
+      [](auto handler, F work) {
+        asio::post(blocking_pool(), [handler = std::move(handler), work = std::move(work)]() mutable {
+          Out out = [&]() -> Out {
+            try {
+              if constexpr (std::is_void_v<R>) {
+                work();
+                return {};
+              } else {
+                return work();
+              }
+            } catch (...) {
+              return std::unexpected(describe_exception(std::current_exception()));
+            }
+          }();
+          auto ex = asio::get_associated_executor(handler);
+          asio::post(ex, [handler = std::move(handler), out = std::move(out)]() mutable {
+            std::move(handler)(std::move(out));
+          });
+        });
+      },
+      asio::use_awaitable, std::move(work));
+}
+
+inline asio::awaitable<void> sleep(std::chrono::steady_clock::duration d) {
+  asio::steady_timer timer(co_await asio::this_coro::executor, d);
+  co_await timer.async_wait(asio::use_awaitable);
+}
+
+// Runs `task` on the worker pool and blocks the calling thread until it ends; an exception of the
+// task is rethrown here.
+template <class T>
+T block_on(asio::awaitable<T> task) {
+  std::promise<T> done;
+  auto result = done.get_future();
+  if constexpr (std::is_void_v<T>) {
+    asio::co_spawn(workers(), std::move(task), [&done](std::exception_ptr e) {
+      if (e) done.set_exception(e); else done.set_value();
+    });
+  } else {
+    asio::co_spawn(workers(), std::move(task), [&done](std::exception_ptr e, T value) {
+      if (e) done.set_exception(e); else done.set_value(std::move(value));
+    });
+  }
+  return result.get();
+}
+
+}  // namespace vantorin::runtime

@@ -1,0 +1,46 @@
+#pragma once
+// The in-process host for unit tests: no window, no loop of its own. It records every event and
+// every window call, answers folder dialogs when the test says so, and can be told to fail.
+
+#include "shell/shell.hpp"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantorin::shell::memory {
+
+struct RecordedEvent {
+  std::string name;
+  std::string payload;  // the JSON text as the page would receive it
+};
+
+struct WindowCall {
+  std::string op;  // show, focus, destroy, minimize, start_dragging
+  std::string label;
+  bool operator==(const WindowCall&) const = default;
+};
+
+// An application whose window "main" exists (hidden).
+AppHandle make_app();
+
+std::vector<RecordedEvent> events(const AppHandle& app);
+std::vector<WindowCall> window_calls(const AppHandle& app);
+void clear_records(const AppHandle& app);
+
+// Makes every window operation and every emit fail from now on (they are still recorded).
+void fail_operations(const AppHandle& app, bool fail);
+
+// Folder dialogs opened so far and not yet answered.
+int open_dialogs(const AppHandle& app);
+// Answers the oldest open dialog; false when none is open.
+bool answer_dialog(const AppHandle& app, std::optional<std::filesystem::path> folder);
+
+// Calls `handler` with one page call and waits for its answer, as the page would. Gives nothing
+// when no answer came within `timeout`; "Command <name> not found" when the handler refused.
+std::optional<std::expected<nlohmann::json, std::string>> invoke(
+    const InvokeHandler& handler, const AppHandle& app, std::string command, nlohmann::json args,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+}  // namespace vantorin::shell::memory

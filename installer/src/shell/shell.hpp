@@ -1,0 +1,91 @@
+#pragma once
+// The window host seam: the application handle, its windows, events to the page, the folder
+// dialog and the event loop. Each binary links exactly one host (webkitgtk, stdio or memory).
+// Every operation may be called from any thread; a host marshals to its main thread as needed.
+
+#include "support/error.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vantorin::config {
+struct SetupContext;
+}
+
+namespace vantorin::shell {
+
+struct Host;  // defined by the host that the binary links
+
+// The running application. Cheap to copy; every copy refers to the same application.
+struct AppHandle {
+  std::shared_ptr<Host> host;
+};
+
+// How the shell answers one page call: with a JSON value, or by rejecting it with an error text.
+struct Responder {
+  std::function<void(std::expected<nlohmann::json, std::string>)> answer;
+};
+void resolve(const Responder& responder, nlohmann::json value);
+void reject(const Responder& responder, std::string text);
+
+// One call from the page. The payload is a JSON value, or raw bytes when the page sent those.
+struct Invoke {
+  std::string command;
+  std::variant<nlohmann::json, std::vector<std::uint8_t>> payload;
+  Responder responder;
+  std::string window_label = "main";
+};
+
+enum class WindowEventKind { close_requested, destroyed };
+struct WindowEvent {
+  std::string label;
+  WindowEventKind kind;
+};
+enum class CloseAnswer { allow, prevent };
+
+// Answers false when it does not know the command; the shell then rejects the call with
+// "Command <name> not found".
+using InvokeHandler = std::function<bool(const AppHandle&, Invoke&)>;
+// For a close request the answer decides whether the window closes; it is ignored otherwise.
+using WindowEventHandler = std::function<CloseAnswer(const AppHandle&, const WindowEvent&)>;
+
+struct RunSpec {
+  const config::SetupContext* context = nullptr;  // the compiled-in configuration, when there is one
+  InvokeHandler on_invoke;
+  WindowEventHandler on_window_event;
+  std::function<void(const AppHandle&)> on_ready;  // once the application exists, before events
+};
+
+// Builds the application with its window "main" (hidden) and runs the event loop on the calling
+// thread until the last window is gone.
+Result<void> run(RunSpec spec);
+
+bool has_window(const AppHandle& app, std::string_view label);
+Result<void> show_window(const AppHandle& app, std::string_view label);
+Result<void> focus_window(const AppHandle& app, std::string_view label);
+Result<void> destroy_window(const AppHandle& app, std::string_view label);
+Result<void> minimize_window(const AppHandle& app, std::string_view label);
+Result<void> start_dragging(const AppHandle& app, std::string_view label);
+
+// Sends an event with its JSON payload to every listener of its name.
+Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload);
+
+// Opens the native folder picker without blocking; `done` gets the folder, or nothing when the
+// user cancelled or no dialog could open.
+void pick_folder(const AppHandle& app,
+                 std::function<void(std::optional<std::filesystem::path>)> done);
+
+// Runs `task` on the main (event-loop) thread.
+void run_on_main(const AppHandle& app, std::function<void()> task);
+
+}  // namespace vantorin::shell
