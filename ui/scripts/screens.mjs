@@ -1,0 +1,477 @@
+// Screenshots of every screen of the built page (ui/dist) in Debian's Chromium, driven by
+// playwright-core with a scripted bridge. Each screen asserts the texts it must show.
+//   node scripts/screens.mjs            (after `npm run build`)
+import { createServer } from 'node:http';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, existsSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, extname, normalize, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..');
+const dist = join(root, 'dist');
+const outDir = join(root, 'screenshots');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const WIDTH = 780;
+const HEIGHT = 560;
+
+if (!existsSync(join(dist, 'index.html'))) {
+  console.error('ui/dist/index.html is missing: run `npm run build` first');
+  process.exit(2);
+}
+if (!existsSync(CHROMIUM)) {
+  console.error(`${CHROMIUM} is missing: apt-get install -y chromium`);
+  process.exit(2);
+}
+
+// ---- a small static server for ui/dist on 127.0.0.1 ----
+const TYPES = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.woff2': 'font/woff2',
+};
+const server = createServer((req, res) => {
+  // As the window host does (Part 3.103): a path that names no file is answered with the entry document.
+  let path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+  let file = normalize(join(dist, path));
+  if (!file.startsWith(dist) || !existsSync(file) || !statSync(file).isFile()) file = join(dist, 'index.html');
+  res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+  res.end(readFileSync(file));
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// ---- the scripted bridge, injected before the page's own scripts ----
+function installBridge(scenario) {
+  if (!scenario.bridge) return;
+  const listeners = new Map();
+  let nextId = 1;
+  const calls = [];
+  window.__calls = calls;
+  window.__emit = (name, payload) => {
+    for (const cb of listeners.get(name) ?? []) cb({ event: name, id: nextId++, payload });
+  };
+  window.__VANTORIN__ = {
+    invoke(cmd, args) {
+      calls.push({ cmd, args: JSON.parse(JSON.stringify(args ?? {})) });
+      const a = scenario.answers[cmd];
+      if (a && 'err' in a) return Promise.reject(a.err);
+      return Promise.resolve(a ? a.ok : null);
+    },
+    event: {
+      listen(name, cb) {
+        if (!listeners.has(name)) listeners.set(name, new Set());
+        listeners.get(name).add(cb);
+        return Promise.resolve(() => listeners.get(name).delete(cb));
+      },
+    },
+    window: {
+      minimize: () => (calls.push({ cmd: 'shell:window|minimize' }), Promise.resolve()),
+      close: () => (calls.push({ cmd: 'shell:window|close' }), Promise.resolve()),
+      startDragging: () => Promise.resolve(),
+      toggleMaximize: () => Promise.resolve(),
+    },
+  };
+}
+
+// ---- plans and payloads ----
+const deps = (over = {}) =>
+  ['git', 'claude', 'node', 'gh'].map((id) => ({
+    id,
+    found: over[id] !== undefined ? over[id] !== null : id === 'git',
+    version: over[id] ?? (id === 'git' ? '2.50.0.windows.1' : null),
+    path: null,
+  }));
+const plan = (over = {}) => ({
+  mode: 'install',
+  app_version: '2.0.1',
+  app_fix: 0,
+  payload_empty: false,
+  default_dir: 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin',
+  existing: null,
+  deps: deps(),
+  webview2: '131.0.2903.70',
+  origin: null,
+  app_running: false,
+  ...over,
+});
+const removalPlan = plan({
+  mode: 'uninstall',
+  existing: { dir: 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin', version: '2.0.1', fix: 0 },
+  origin: 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin',
+  app_running: true,
+});
+const T0 = Date.UTC(2026, 10, 14, 17, 3, 7);
+const log = (i, line, stream = 'stdout', step = 'git') => ({ line, step, stream, ts: T0 + i * 1000 });
+const step = (id, status, detail = null) => ({ detail, id, status });
+
+// ---- helpers used by the scenarios ----
+async function visible(page, text, exact = true) {
+  await page.getByText(text, { exact }).first().waitFor({ state: 'visible', timeout: 6000 });
+}
+async function hidden(page, text, exact = true) {
+  const n = await page.getByText(text, { exact }).count();
+  if (n !== 0) throw new Error(`"${text}" should not be shown (${n} found)`);
+}
+async function settled(page) {
+  await page.locator('[data-testid=intro]').waitFor({ state: 'detached', timeout: 8000 });
+  await page.waitForTimeout(700);
+}
+async function emit(page, name, payload) {
+  await page.evaluate(([n, p]) => window.__emit(n, p), [name, payload]);
+}
+async function calls(page) {
+  return page.evaluate(() => window.__calls);
+}
+function check(cond, msg) {
+  if (!cond) throw new Error(msg);
+}
+
+const installAnswers = (p, extra = {}) => ({
+  setup_plan: { ok: p },
+  self_update_check: { ok: null },
+  show_window: { ok: null },
+  ...extra,
+});
+
+async function toProgress(page) {
+  await page.getByRole('button', { name: 'Instalar', exact: true }).click();
+  await visible(page, 'Opções de instalação');
+  await page.waitForTimeout(400);
+  await page.getByRole('button', { name: 'Instalar agora' }).click();
+  await visible(page, 'Instalando o Vantorin');
+}
+
+const scenarios = [
+  {
+    name: '01-boot-error',
+    bridge: true,
+    answers: { setup_plan: { err: 'payload corrompido (magic inválido)' }, self_update_check: { ok: null } },
+    async run(page) {
+      await settled(page);
+      await visible(page, 'payload corrompido (magic inválido)');
+      await visible(page, 'Gere o setup com scripts/build-installer.ps1 e rode o exe resultante.');
+      await visible(page, 'Setup');
+    },
+  },
+  {
+    name: '02-boot-no-bridge',
+    bridge: false,
+    answers: {},
+    async run(page) {
+      await settled(page);
+      await visible(page, 'Ponte com o instalador indisponível', false);
+      await visible(page, 'Gere o setup com scripts/build-installer.ps1 e rode o exe resultante.');
+    },
+  },
+  {
+    name: '03-welcome-install',
+    bridge: true,
+    answers: installAnswers(plan()),
+    async run(page) {
+      await settled(page);
+      await visible(page, 'Bem-vindo ao Vantorin');
+      await visible(page, 'Seu squad de agentes de código', false);
+      await visible(page, 'v2.0.1 · Windows · instalação por usuário (sem admin)');
+      await page.getByRole('button', { name: 'Instalar', exact: true }).waitFor();
+      await visible(page, 'Setup · v2.0.1');
+      const c = await calls(page);
+      check(c.some((x) => x.cmd === 'show_window'), 'show_window was not called');
+    },
+  },
+  {
+    name: '04-welcome-update',
+    bridge: true,
+    answers: installAnswers(plan({ existing: { dir: 'C:\\Vantorin', version: '1.9.4', fix: 2 } })),
+    async run(page) {
+      await settled(page);
+      await visible(page, 'Atualizar o Vantorin');
+      await visible(page, 'A versão 2.0.1 vai substituir a instalação atual (1.9.4).', false);
+      await page.getByRole('button', { name: 'Atualizar', exact: true }).waitFor();
+      await visible(page, 'Atualizar · v2.0.1');
+    },
+  },
+  {
+    name: '05-welcome-modify',
+    bridge: true,
+    answers: installAnswers(plan({ app_fix: 1, existing: { dir: 'C:\\Vantorin', version: '2.0.1', fix: 3 } })),
+    async run(page) {
+      await settled(page);
+      await visible(page, 'Modificar o Vantorin');
+      await visible(page, 'Você já está na versão 2.0.1 (correção 1).', false);
+      await visible(page, 'v2.0.1 · correção 1 instalada · Windows · sem admin');
+      await page.getByRole('button', { name: 'Modificar', exact: true }).waitFor();
+      await visible(page, 'Modificar · v2.0.1');
+    },
+  },
+  {
+    name: '06-welcome-fix',
+    bridge: true,
+    answers: installAnswers(plan({ app_fix: 2, existing: { dir: 'C:\\Vantorin', version: '2.0.1', fix: 0 } })),
+    async run(page) {
+      await settled(page);
+      await visible(page, 'A correção 2 da versão 2.0.1 está pronta para ser aplicada (você tem a versão base).', false);
+      await page.getByRole('button', { name: 'Aplicar correção', exact: true }).waitFor();
+      await visible(page, 'v2.0.1 · correção 2 · Windows · instalação por usuário (sem admin)');
+      await visible(page, 'Modificar · v2.0.1');
+    },
+  },
+  {
+    name: '07-welcome-self-update',
+    bridge: true,
+    answers: installAnswers(plan(), {
+      self_update_check: {
+        ok: { version: '2.0.1', fix: 3, url: 'https://example.invalid/setup.exe', sha256: 'ab'.repeat(32), notes: null },
+      },
+      self_update_apply: { err: 'download falhou: timeout' },
+    }),
+    async run(page) {
+      await settled(page);
+      await visible(page, 'Este instalador está desatualizado', false);
+      const strong = await page.locator('strong').allTextContents();
+      check(strong.join('|') === 'correção 3|v2.0.1', `bold pieces: ${strong.join('|')}`);
+      await page.getByRole('button', { name: 'Baixar instalador atualizado' }).waitFor();
+      await visible(page, 'Bem-vindo ao Vantorin');
+    },
+  },
+  {
+    name: '08-options',
+    bridge: true,
+    answers: installAnswers(plan({ deps: deps({ node: 'v22.11.0', claude: null }), app_running: true }), {
+      pick_install_dir: { ok: 'D:\\Apps' },
+    }),
+    async run(page) {
+      await settled(page);
+      await page.getByRole('button', { name: 'Instalar', exact: true }).click();
+      await visible(page, 'Opções de instalação');
+      await page.getByRole('button', { name: 'Alterar…' }).click();
+      await visible(page, 'D:\\Apps\\Vantorin');
+      await visible(page, 'já instalado (v22.11.0)');
+      await visible(page, 'PRs e issues direto pelo squad.');
+      await visible(page, 'será instalado');
+      await visible(page, '2.50.0.windows.1');
+      await visible(page, 'O Vantorin está aberto — fechar automaticamente');
+      await visible(page, 'Comando `vantorin` no terminal');
+      check(await page.getByLabel('Node.js LTS (opcional)').isDisabled(), 'node checkbox should be disabled');
+      await page.waitForTimeout(500);
+    },
+  },
+  {
+    name: '09-progress-running',
+    bridge: true,
+    answers: installAnswers(plan({ deps: deps({ node: 'v22.11.0', gh: '2.74.0' }) })),
+    async run(page) {
+      await settled(page);
+      await toProgress(page);
+      await emit(page, 'setup://step', step('webview2', 'skipped', 'já presente'));
+      await emit(page, 'setup://step', step('git', 'ok', '2.50.0.windows.1'));
+      await emit(page, 'setup://step', step('claude', 'ok', '1.0.88'));
+      await emit(page, 'setup://step', step('payload', 'running'));
+      await emit(page, 'setup://progress', { msg: null, pct: 42.7, step: 'payload' });
+      await emit(page, 'setup://log', log(0, 'git já instalado: git version 2.50.0.windows.1', 'info'));
+      await emit(page, 'setup://log', log(1, 'claude --version → 1.0.88 (Claude Code)'));
+      await emit(page, 'setup://log', log(2, 'extraindo vantorin.exe (48.2 MB)…', 'info', 'payload'));
+      await emit(page, 'setup://log', log(3, 'aviso: antivírus verificando o arquivo', 'stderr', 'payload'));
+      await visible(page, '42%');
+      // 7 rows: webview2, git, claude (3 finished), payload 0.427 → 3.427 / 7 = 49%
+      await visible(page, '49%');
+      await visible(page, 'já presente');
+      await visible(page, 'Vantorin (app)');
+      await visible(page, '14:03:07');
+      await hidden(page, 'Node.js LTS');
+      await page.waitForTimeout(600);
+    },
+  },
+  {
+    name: '10-progress-failed',
+    bridge: true,
+    answers: installAnswers(plan({ deps: deps({ node: null, gh: null }) })),
+    async run(page) {
+      await settled(page);
+      await toProgress(page);
+      await emit(page, 'setup://step', step('webview2', 'skipped', 'já presente'));
+      await emit(page, 'setup://step', step('git', 'ok', '2.50.0.windows.1'));
+      await emit(page, 'setup://step', step('claude', 'ok', '1.0.88'));
+      await emit(page, 'setup://step', step('node', 'ok', 'v22.11.0'));
+      await emit(page, 'setup://step', step('gh', 'running'));
+      await emit(page, 'setup://log', log(0, 'winget install --id GitHub.cli', 'info', 'gh'));
+      await emit(page, 'setup://log', log(1, 'Encontrado GitHub CLI [GitHub.cli] Versão 2.74.0', 'stdout', 'gh'));
+      await emit(page, 'setup://step', step('gh', 'ok', '2.74.0'));
+      await emit(page, 'setup://step', step('payload', 'ok'));
+      const msg = 'criando atalho: Acesso negado. (os error 5)';
+      await emit(page, 'setup://log', log(2, msg, 'stderr', 'shortcuts'));
+      await emit(page, 'setup://step', step('shortcuts', 'failed', msg));
+      await emit(page, 'setup://error', { logTail: [], message: msg, step: 'shortcuts' });
+      await page.getByRole('button', { name: 'Tentar novamente' }).waitFor();
+      await visible(page, 'GitHub CLI');
+      await visible(page, 'Node.js LTS');
+      // 9 rows, 7 finished (failed counts as finished) → 78%
+      await visible(page, '78%');
+      const n = await page.getByText(msg, { exact: true }).count();
+      check(n >= 2, `failure message shown ${n} times (row detail and strip expected)`);
+      await page.waitForTimeout(600);
+    },
+  },
+  {
+    name: '11-progress-long-log',
+    bridge: true,
+    answers: installAnswers(plan()),
+    async run(page) {
+      await settled(page);
+      await toProgress(page);
+      await emit(page, 'setup://step', step('webview2', 'skipped', 'já presente'));
+      await emit(page, 'setup://step', step('git', 'running'));
+      await page.evaluate((t0) => {
+        for (let i = 0; i < 620; i++) {
+          const stream = i % 7 === 0 ? 'stderr' : i % 5 === 0 ? 'info' : 'stdout';
+          window.__emit('setup://log', {
+            line: `linha ${i + 1} — Baixando Git-2.50.0-64-bit.exe ${'█'.repeat(i % 30)} ${Math.min(100, i / 6).toFixed(1)}%`,
+            step: 'git',
+            stream,
+            ts: t0 + i * 250,
+          });
+        }
+      }, T0);
+      await visible(page, 'linha 620', false);
+      await hidden(page, 'linha 120 ', false);
+      const kept = await page.locator('[data-testid=log-view] > div').count();
+      check(kept === 500, `log keeps ${kept} lines, expected 500`);
+      const atBottom = await page
+        .locator('[data-testid=log-view]')
+        .evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight < 2);
+      check(atBottom, 'log view should follow to the bottom');
+      await page.waitForTimeout(400);
+    },
+  },
+  {
+    name: '12-done-warnings',
+    bridge: true,
+    answers: installAnswers(plan()),
+    async run(page) {
+      await settled(page);
+      await toProgress(page);
+      await emit(page, 'setup://done', {
+        elapsedMs: 48750,
+        installDir: 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin',
+        ok: true,
+        warnings: ['Git: winget falhou (exit code: 0x8a15000f)', 'Claude: o instalador não respondeu a tempo'],
+      });
+      await visible(page, 'Vantorin instalado');
+      await visible(page, '48.8s');
+      await visible(page, 'Git: winget falhou (exit code: 0x8a15000f)');
+      await visible(page, 'O verificador do próprio app pode concluir o que faltou.');
+      await page.getByRole('button', { name: 'Abrir Vantorin' }).waitFor();
+      await page.getByRole('button', { name: 'Concluir' }).waitFor();
+      await page.waitForTimeout(500);
+    },
+  },
+  {
+    name: '13-confirm-removal',
+    bridge: true,
+    answers: installAnswers(removalPlan),
+    async run(page) {
+      await settled(page);
+      await visible(page, 'Remover o Vantorin?');
+      await visible(page, 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin');
+      await visible(page, 'permanecem instalados');
+      await visible(page, 'O Vantorin está aberto e será fechado automaticamente.');
+      await visible(page, 'Também apagar meus dados e configurações');
+      await visible(page, 'Desinstalar');
+      await page.getByRole('button', { name: 'Remover' }).waitFor();
+    },
+  },
+  {
+    name: '14-done-removal',
+    bridge: true,
+    answers: installAnswers(removalPlan),
+    async run(page) {
+      await settled(page);
+      await page.getByText('Também apagar meus dados e configurações').click();
+      await page.getByRole('button', { name: 'Remover' }).click();
+      await visible(page, 'Removendo o Vantorin');
+      const c = await calls(page);
+      const start = c.find((x) => x.cmd === 'start_uninstall');
+      check(start && start.args.opts.remove_user_data === true, 'start_uninstall should send remove_user_data true');
+      for (const id of ['close_app', 'remove_shortcuts', 'remove_path', 'remove_registry', 'remove_app', 'remove_data'])
+        await emit(page, 'setup://step', step(id, 'ok'));
+      await emit(page, 'setup://done', { elapsedMs: 3200, installDir: removalPlan.origin, ok: true, warnings: [] });
+      await visible(page, 'Vantorin removido');
+      await visible(page, 'Git e Claude CLI permanecem instalados (ferramentas compartilhadas).');
+      await page.locator('main').getByRole('button', { name: 'Fechar', exact: true }).click();
+      const c2 = await calls(page);
+      check(
+        c2.some((x) => x.cmd === 'finish' && x.args.launch === false),
+        '"Fechar" should send finish with launch false',
+      );
+      await page.waitForTimeout(300);
+    },
+  },
+];
+
+// ---- run ----
+rmSync(outDir, { recursive: true, force: true });
+mkdirSync(outDir, { recursive: true });
+const userDataDir = mkdtempSync(join(tmpdir(), 'vantorin-ui-chromium-'));
+const context = await chromium.launchPersistentContext(userDataDir, {
+  executablePath: CHROMIUM,
+  headless: true,
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+  viewport: { width: WIDTH, height: HEIGHT },
+  deviceScaleFactor: 1,
+  locale: 'pt-BR',
+  timezoneId: 'America/Sao_Paulo',
+});
+
+const only = process.argv.slice(2);
+let passed = 0;
+let failed = 0;
+const started = Date.now();
+const queue = scenarios.filter((s) => only.length === 0 || only.some((o) => s.name.includes(o)));
+
+async function runOne(s) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  try {
+    await page.addInitScript(installBridge, { bridge: s.bridge, answers: s.answers });
+    await page.goto(base, { waitUntil: 'load' });
+    await s.run(page);
+    await page.screenshot({ path: join(outDir, `${s.name}.png`), omitBackground: true });
+    if (problems.length) throw new Error(problems.join('; '));
+    passed++;
+    console.log(`ok   ${s.name}`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${s.name}: ${e.message.split('\n').slice(0, 3).join(' / ')}`);
+    try {
+      await page.screenshot({ path: join(outDir, `${s.name}.FAILED.png`), omitBackground: true });
+    } catch {}
+  } finally {
+    await page.close();
+  }
+}
+
+const workers = Array.from({ length: Math.min(4, queue.length) }, async () => {
+  while (queue.length) await runOne(queue.shift());
+});
+await Promise.all(workers);
+await context.close();
+server.close();
+rmSync(userDataDir, { recursive: true, force: true });
+console.log(`screens: ${((Date.now() - started) / 1000).toFixed(1)} s, written to ui/screenshots/`);
+console.log(`screens: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,106 @@
+import { useEffect, useRef } from 'react';
+import { motion } from 'framer-motion';
+import { Check } from 'lucide-react';
+import { elapsedText } from '../logic';
+import { chimeDone } from '../sound';
+import type { DoneEvent } from '../types';
+import { PrimaryButton } from './PrimaryButton';
+import { SecondaryButton } from './SecondaryButton';
+
+const EASE = [0.16, 1, 0.3, 1] as const;
+
+export interface DoneScreenProps {
+  mode: string;
+  done: DoneEvent;
+  onLaunch: () => void;
+  onClose: () => void;
+}
+
+export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
+  const played = useRef(false);
+  useEffect(() => {
+    if (played.current) return;
+    played.current = true;
+    chimeDone();
+  }, []);
+
+  const install = mode === 'install';
+  const warnings = done.warnings ?? [];
+
+  return (
+    <div className="flex h-full flex-col items-center justify-center gap-5 px-10 text-center">
+      <motion.div
+        className="shrink-0"
+        initial={{ scale: 0.6, opacity: 0 }}
+        animate={{ scale: 1, opacity: 1 }}
+        transition={{ duration: 0.5, ease: EASE }}
+      >
+        <div
+          className="breathe flex h-16 w-16 items-center justify-center rounded-full bg-[rgba(var(--ok-rgb),0.15)]"
+          style={{ animationDuration: '3s' }}
+        >
+          <Check size={30} strokeWidth={2.2} className="text-ok" />
+        </div>
+      </motion.div>
+
+      <motion.div
+        className="flex flex-col items-center gap-1.5"
+        initial={{ opacity: 0, y: 8 }}
+        animate={{ opacity: 1, y: 0 }}
+        transition={{ delay: 0.12, duration: 0.35, ease: EASE }}
+      >
+        <h1 className="text-[19px] font-[650] tracking-tight text-ink">
+          {install ? 'Vantorin instalado' : 'Vantorin removido'}
+        </h1>
+        <p className="max-w-[430px] text-[12.5px] leading-relaxed text-ink-2">
+          {install ? (
+            <>
+              Pronto em <span className="tnum font-mono text-acc">{elapsedText(done.elapsedMs)}s</span> — instalado
+              em <span className="font-mono text-[11px]">{done.installDir}</span>
+            </>
+          ) : (
+            'Git e Claude CLI permanecem instalados (ferramentas compartilhadas).'
+          )}
+        </p>
+        {warnings.length > 0 && (
+          <div
+            data-testid="warnings"
+            className={
+              'mt-2 flex max-w-[460px] flex-col gap-1 rounded-(--r-ctl) border border-[rgba(var(--warn-rgb),0.4)] ' +
+              'bg-[rgba(var(--warn-rgb),0.08)] px-3 py-2 text-left'
+            }
+          >
+            {warnings.map((w, i) => (
+              <div key={i} className="text-[11px] leading-snug text-warn">
+                {w}
+              </div>
+            ))}
+            <div className="text-[10.5px] text-muted">O verificador do próprio app pode concluir o que faltou.</div>
+          </div>
+        )}
+      </motion.div>
+
+      <motion.div
+        className="flex items-center gap-2.5"
+        initial={{ opacity: 0, y: 8 }}
+        animate={{ opacity: 1, y: 0 }}
+        transition={{ delay: 0.24, duration: 0.35, ease: EASE }}
+      >
+        {install ? (
+          <>
+            <SecondaryButton onClick={onClose}>Concluir</SecondaryButton>
+            <PrimaryButton className="px-6!" onClick={onLaunch}>
+              Abrir Vantorin
+            </PrimaryButton>
+          </>
+        ) : (
+          <PrimaryButton className="px-8!" onClick={onClose}>
+            Fechar
+          </PrimaryButton>
+        )}
+      </motion.div>
+    </div>
+  );
+}
+
+export default DoneScreen;

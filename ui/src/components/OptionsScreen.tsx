@@ -1,0 +1,145 @@
+import { useState } from 'react';
+import { CircleCheck, CircleDashed, FolderOpen } from 'lucide-react';
+import { invokeCommand } from '../bridge';
+import { buildInstallOptions, findDep, folderFromPick, initialChoices, type OptionChoices } from '../logic';
+import type { InstallOptions, SetupPlan } from '../types';
+import { CheckOption } from './CheckOption';
+import { PrimaryButton } from './PrimaryButton';
+import { SecondaryButton } from './SecondaryButton';
+
+export interface OptionsScreenProps {
+  plan: SetupPlan;
+  onBack: () => void;
+  onInstall: (opts: InstallOptions) => void;
+}
+
+const TILES: { id: string; name: string }[] = [
+  { id: 'git', name: 'Git' },
+  { id: 'claude', name: 'Claude Code CLI' },
+];
+
+function DepTile({ plan, id, name }: { plan: SetupPlan; id: string; name: string }) {
+  const dep = findDep(plan.deps, id);
+  const found = dep?.found === true;
+  const status = found ? (dep?.version ?? 'instalado') : 'será instalado';
+  return (
+    <div className="flex min-w-0 items-center gap-2 rounded-(--r-ctl) border border-hairline bg-surface-1 px-3 py-2">
+      {found ? (
+        <CircleCheck size={13} className="shrink-0 text-ok" />
+      ) : (
+        <CircleDashed size={13} className="shrink-0 text-warn" />
+      )}
+      <span className="shrink-0 text-[12px] font-medium text-ink">{name}</span>
+      <span
+        className={
+          'ml-auto min-w-0 truncate font-mono text-[10px] ' + (found ? 'text-muted' : 'text-warn')
+        }
+        title={found ? status : undefined}
+      >
+        {status}
+      </span>
+    </div>
+  );
+}
+
+function delay(ms: number) {
+  return { animationDelay: `${ms}ms` };
+}
+
+export function OptionsScreen({ plan, onBack, onInstall }: OptionsScreenProps) {
+  const [c, setC] = useState<OptionChoices>(() => initialChoices(plan));
+  const set = (patch: Partial<OptionChoices>) => setC((prev) => ({ ...prev, ...patch }));
+
+  const node = findDep(plan.deps, 'node');
+  const gh = findDep(plan.deps, 'gh');
+  const nodeFound = node?.found === true;
+  const ghFound = gh?.found === true;
+
+  const pick = () => {
+    invokeCommand('pick_install_dir').then(
+      (answer) => {
+        const folder = folderFromPick(answer);
+        if (folder !== null) set({ folder });
+      },
+      () => {},
+    );
+  };
+
+  return (
+    <div className="flex h-full flex-col gap-4 px-8 py-6">
+      <div className="anim-rise" style={delay(0)}>
+        <h1 className="text-[16px] font-[650] tracking-tight text-ink">Opções de instalação</h1>
+        <p className="text-[12px] text-muted">
+          Tudo pode ser mudado depois — o app tem seu próprio verificador de dependências.
+        </p>
+      </div>
+
+      <div className="anim-rise flex items-center gap-2" style={delay(40)}>
+        <div
+          className={
+            'flex min-w-0 flex-1 items-center gap-2 rounded-(--r-input) border border-hairline ' +
+            'bg-surface-2 px-3 py-2'
+          }
+          title={c.folder}
+        >
+          <FolderOpen size={13} className="shrink-0 text-acc" />
+          <span className="min-w-0 truncate font-mono text-[11px] text-ink-2">{c.folder}</span>
+        </div>
+        <SecondaryButton onClick={pick}>Alterar…</SecondaryButton>
+      </div>
+
+      <div className="anim-rise grid grid-cols-2 gap-2" style={delay(80)}>
+        {TILES.map((t) => (
+          <DepTile key={t.id} plan={plan} id={t.id} name={t.name} />
+        ))}
+      </div>
+
+      <div className="anim-rise grid grid-cols-2 gap-2" style={delay(120)}>
+        <CheckOption
+          checked={c.desktop}
+          onChange={(v) => set({ desktop: v })}
+          label="Atalho na Área de trabalho"
+          hint="O Menu Iniciar sempre recebe um."
+        />
+        <CheckOption
+          checked={c.path}
+          onChange={(v) => set({ path: v })}
+          label="Comando `vantorin` no terminal"
+          hint="Adiciona ao PATH — `vantorin .` abre a pasta atual."
+        />
+        <CheckOption
+          checked={nodeFound ? false : c.node}
+          disabled={nodeFound}
+          onChange={(v) => set({ node: v })}
+          label="Node.js LTS (opcional)"
+          hint={nodeFound ? `já instalado (${node?.version ?? 'ok'})` : 'Necessário para MCP servers via npx.'}
+        />
+        <CheckOption
+          checked={ghFound ? false : c.gh}
+          disabled={ghFound}
+          onChange={(v) => set({ gh: v })}
+          label="GitHub CLI (opcional)"
+          hint={ghFound ? `já instalado (${gh?.version ?? 'ok'})` : 'PRs e issues direto pelo squad.'}
+        />
+      </div>
+
+      {plan.app_running && (
+        <div className="anim-rise" style={delay(150)}>
+          <CheckOption
+            checked={c.kill}
+            onChange={(v) => set({ kill: v })}
+            label="O Vantorin está aberto — fechar automaticamente"
+            hint="Necessário para substituir o executável durante a atualização."
+          />
+        </div>
+      )}
+
+      <div className="mt-auto flex items-center justify-between">
+        <SecondaryButton onClick={onBack}>Voltar</SecondaryButton>
+        <PrimaryButton onClick={() => onInstall(buildInstallOptions(plan, c))}>Instalar agora</PrimaryButton>
+      </div>
+    </div>
+  );
+}
+
+export default OptionsScreen;

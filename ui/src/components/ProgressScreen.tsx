@@ -1,0 +1,72 @@
+import { useMemo } from 'react';
+import { overallPercent } from '../logic';
+import type { LogEvent, Row, StepRecord } from '../types';
+import { LogView } from './LogView';
+import { SecondaryButton } from './SecondaryButton';
+import { StepRow } from './StepRow';
+
+export interface ProgressScreenProps {
+  title: string;
+  rows: Row[];
+  steps: Record<string, StepRecord>;
+  progress: Record<string, number | null>;
+  logs: LogEvent[];
+  error: { step: string; message: string; logTail: string[] } | null;
+  onRetry: () => void;
+}
+
+export function ProgressScreen({ title, rows, steps, progress, logs, error, onRetry }: ProgressScreenProps) {
+  const pct = useMemo(() => overallPercent(rows, steps, progress), [rows, steps, progress]);
+  return (
+    <div className="flex h-full flex-col gap-3 px-8 py-5">
+      <div className="flex items-baseline justify-between">
+        <h1 className="text-[16px] font-[650] tracking-tight text-ink">{title}</h1>
+        <span data-testid="overall-pct" className="tnum font-mono text-[11px] text-acc">
+          {pct}%
+        </span>
+      </div>
+
+      <div className="h-[3px] shrink-0 overflow-hidden rounded-full bg-surface-2">
+        <div data-testid="overall-bar" className="aurora-fill h-full" style={{ width: `${pct}%` }} />
+      </div>
+
+      <div className="flex max-h-[240px] shrink-0 flex-col gap-1.5 overflow-y-auto pr-1">
+        {rows.map((r, i) => {
+          const rec = steps[r.id];
+          const p = progress[r.id];
+          return (
+            <div key={r.id} className="anim-rise" style={{ animationDelay: `${i * 35}ms` }}>
+              <StepRow
+                label={r.label}
+                status={rec?.status ?? 'pending'}
+                detail={rec?.detail ?? null}
+                pct={typeof p === 'number' ? p : null}
+              />
+            </div>
+          );
+        })}
+      </div>
+
+      {error && (
+        <div
+          role="alert"
+          className={
+            'anim-rise flex shrink-0 items-center gap-3 rounded-(--r-ctl) border border-[rgba(var(--err-rgb),0.45)] ' +
+            'bg-[rgba(var(--err-rgb),0.1)] px-3 py-2'
+          }
+        >
+          <span className="min-w-0 flex-1 truncate text-[12px] text-err" title={error.message}>
+            {error.message}
+          </span>
+          <SecondaryButton className="shrink-0 px-3! py-1.5! text-[11.5px]!" onClick={onRetry}>
+            Tentar novamente
+          </SecondaryButton>
+        </div>
+      )}
+
+      <LogView logs={logs} />
+    </div>
+  );
+}
+
+export default ProgressScreen;
