@@ -1,3 +1,5 @@
+import { useId } from 'react';
+
 export interface CheckOptionProps {
   checked: boolean;
   onChange: (value: boolean) => void;
@@ -7,6 +9,7 @@ export interface CheckOptionProps {
 }
 
 export function CheckOption({ checked, onChange, label, hint, disabled }: CheckOptionProps) {
+  const id = useId();
   return (
     <label
       className={
@@ -19,12 +22,20 @@ export function CheckOption({ checked, onChange, label, hint, disabled }: CheckO
         type="checkbox"
         className="mt-0.5 h-3.5 w-3.5 shrink-0 accent-acc"
         checked={checked}
+        aria-labelledby={`${id}-label`}
+        aria-describedby={hint !== undefined ? `${id}-hint` : undefined}
         disabled={disabled}
         onChange={(e) => onChange(e.target.checked)}
       />
       <span className="flex min-w-0 flex-col gap-0.5">
-        <span className="text-[12.5px] font-medium text-ink">{label}</span>
-        {hint !== undefined && <span className="text-[11px] leading-snug text-muted">{hint}</span>}
+        <span id={`${id}-label`} className="text-[12.5px] font-medium text-ink">
+          {label}
+        </span>
+        {hint !== undefined && (
+          <span id={`${id}-hint`} className="text-[11px] leading-snug text-muted">
+            {hint}
+          </span>
+        )}
       </span>
     </label>
   );

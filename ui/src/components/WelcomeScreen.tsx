@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { Fragment, useState } from 'react';
 import { AnimatePresence, motion } from 'framer-motion';
 import { ArrowDownToLine } from 'lucide-react';
 import { invokeCommand } from '../bridge';
@@ -73,7 +73,7 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
                     {p.text}
                   </strong>
                 ) : (
-                  <span key={i}>{p.text}</span>
+                  <Fragment key={i}>{p.text}</Fragment>
                 ),
               )}
             </p>

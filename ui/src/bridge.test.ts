@@ -1,0 +1,69 @@
+import { describe, expect, it } from 'vitest';
+import { closeWindow, errorText, invokeCommand, listenEvent, minimizeWindow, NO_BRIDGE_MESSAGE } from './bridge';
+import { install, makeBridge, reject } from './test/fakeBridge';
+
+describe('bridge functions', () => {
+  it('without the bridge: commands fail at once with the page error', async () => {
+    await expect(invokeCommand('setup_plan')).rejects.toThrow(NO_BRIDGE_MESSAGE);
+    const un = await listenEvent('setup://log', () => {});
+    expect(typeof un).toBe('function');
+    expect(() => un()).not.toThrow();
+    expect(() => minimizeWindow()).not.toThrow();
+    expect(() => closeWindow()).not.toThrow();
+  });
+
+  it('the missing-bridge text names the bridge and the setup program', () => {
+    expect(NO_BRIDGE_MESSAGE).toMatch(/Ponte/);
+    expect(NO_BRIDGE_MESSAGE).toMatch(/Vantorin Setup/);
+  });
+
+  it('invoke passes name and arguments (an empty object by default) and answers the JSON', async () => {
+    const b = install(makeBridge({ setup_plan: { mode: 'install' } }));
+    await expect(invokeCommand('setup_plan')).resolves.toEqual({ mode: 'install' });
+    await invokeCommand('finish', { launch: true });
+    expect(b.calls).toEqual([
+      { cmd: 'setup_plan', args: {} },
+      { cmd: 'finish', args: { launch: true } },
+    ]);
+  });
+
+  it('a native error is the plain text, unchanged', async () => {
+    install(makeBridge({ start_install: reject('instalação já em andamento') }));
+    const err = await invokeCommand('start_install', {}).catch((e) => e);
+    expect(err).toBe('instalação já em andamento');
+    expect(errorText(err)).toBe('instalação já em andamento');
+    expect(errorText(new Error('x'))).toBe('x');
+  });
+
+  it('the global is read afresh on every use', async () => {
+    await expect(invokeCommand('a')).rejects.toThrow();
+    const b = install(makeBridge());
+    await invokeCommand('a');
+    expect(b.calls).toHaveLength(1);
+  });
+
+  it('listen hands the handler the payload alone and answers the unlisten', async () => {
+    const b = install(makeBridge());
+    const got: unknown[] = [];
+    const un = await listenEvent('setup://step', (p) => got.push(p));
+    b.emit('setup://step', { id: 'git' });
+    un();
+    b.emit('setup://step', { id: 'claude' });
+    expect(got).toEqual([{ id: 'git' }]);
+  });
+
+  it('window operations reach the current window', () => {
+    const b = install(makeBridge());
+    minimizeWindow();
+    closeWindow();
+    expect(b.windowCalls).toEqual(['minimize', 'close']);
+  });
+
+  it('a bridge without its window facility: nothing happens', () => {
+    const b = makeBridge();
+    delete (b.bridge as { window?: unknown }).window;
+    install(b);
+    expect(() => minimizeWindow()).not.toThrow();
+    expect(() => closeWindow()).not.toThrow();
+  });
+});
