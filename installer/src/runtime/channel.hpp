@@ -54,7 +54,8 @@ struct Receiver {
 template <class T>
 std::pair<Sender<T>, Receiver<T>> make_channel() {
   auto state = std::make_shared<ChannelState<T>>();
-  return {Sender<T>{std::make_shared<SenderGuard<T>>(SenderGuard<T>{state})}, Receiver<T>{state}};
+  // Built in place: a temporary guard would close the channel as it goes away.
+  return {Sender<T>{std::make_shared<SenderGuard<T>>(state)}, Receiver<T>{state}};
 }
 
 template <class T>

@@ -1,0 +1,86 @@
+#include "runtime/channel.hpp"
+#include "runtime/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace vantorin::runtime {
+namespace {
+
+TEST(Runtime, BlockingWorkGivesItsValueOrTheFaultDescription) {
+  auto value = block_on([]() -> asio::awaitable<BlockingResult<int>> {
+    co_return co_await spawn_blocking([] { return 41 + 1; });
+  }());
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(*value, 42);
+
+  auto failed = block_on([]() -> asio::awaitable<BlockingResult<void>> {
+    co_return co_await spawn_blocking([] { throw std::runtime_error("boom"); });
+  }());
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_NE(failed.error().find("boom"), std::string::npos);
+}
+
+TEST(Runtime, AThrowingSpawnedTaskDoesNotEndTheProcess) {
+  std::promise<void> ran;
+  spawn([](std::promise<void>* ran) -> asio::awaitable<void> {
+    ran->set_value();
+    throw std::runtime_error("fault in a task");
+    co_return;
+  }(&ran));
+  ran.get_future().wait();
+  // The runtime still works afterwards.
+  EXPECT_EQ(block_on([]() -> asio::awaitable<int> {
+              co_await sleep(std::chrono::milliseconds(5));
+              co_return 7;
+            }()),
+            7);
+}
+
+TEST(Channel, DeliversEverySentValueInOrderThenCloses) {
+  auto [sender, receiver] = make_channel<int>();
+  std::vector<std::thread> producers;
+  for (int p = 0; p < 2; ++p) {
+    producers.emplace_back([sender = sender, p] {
+      for (int i = 0; i < 1000; ++i) send(sender, p * 1000 + i);
+    });
+  }
+  sender = {};  // only the producers' copies keep it open
+  for (auto& t : producers) t.join();
+  producers.clear();
+
+  const auto received = block_on([](Receiver<int> rx) -> asio::awaitable<std::vector<int>> {
+    std::vector<int> got;
+    while (auto v = co_await receive(rx)) got.push_back(*v);
+    co_return got;
+  }(receiver));
+  ASSERT_EQ(received.size(), 2000u);
+  int last[2] = {-1, 999};
+  for (int v : received) {  // each producer's values arrive in its own order
+    const int p = v / 1000;
+    EXPECT_GT(v, last[p]);
+    last[p] = v;
+  }
+}
+
+TEST(Channel, ReceiverWaitsForALateSender) {
+  auto [sender, receiver] = make_channel<std::string>();
+  std::thread late([s = std::move(sender)]() mutable {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    send(s, std::string("linha"));
+    s = {};
+  });
+  const auto got = block_on([](Receiver<std::string> rx) -> asio::awaitable<std::vector<std::string>> {
+    std::vector<std::string> all;
+    while (auto v = co_await receive(rx)) all.push_back(*v);
+    co_return all;
+  }(receiver));
+  late.join();
+  EXPECT_EQ(got, std::vector<std::string>{"linha"});
+}
+
+}  // namespace
+}  // namespace vantorin::runtime

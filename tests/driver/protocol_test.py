@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Black-box check of vantorin-setup-driver's JSON-lines protocol.
+
+Usage: protocol_test.py <driver executable> [emulator…]
+"""
+import json
+import subprocess
+import sys
+
+
+def run_driver(command, lines, timeout=60):
+    text = "".join(json.dumps(line) + "\n" for line in lines)
+    done = subprocess.run(command, input=text.encode(), stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=timeout)
+    out = [json.loads(l) for l in done.stdout.decode("utf-8").splitlines() if l.strip()]
+    return done.returncode, out
+
+
+def main():
+    command = sys.argv[2:] + [sys.argv[1]]
+    calls = [
+        {"id": 1, "cmd": "get_mode"},
+        {"id": 2, "cmd": "get_mode", "args": {"x": [1, 2]}},
+        {"id": 3, "cmd": "GET_MODE", "args": {}},
+        {"id": 4, "cmd": "start_instal", "args": {"opts": []}},
+    ]
+    code, out = run_driver(command, calls + [{"window_event": "close_requested"}])
+    answers = {m["id"]: m for m in out if "id" in m}
+    failures = []
+    passed = [0]
+
+    def expect(what, got, want):
+        if got != want:
+            failures.append(f"{what}: got {got!r}, want {want!r}")
+        else:
+            passed[0] += 1
+
+    expect("get_mode", answers.get(1), {"id": 1, "ok": "install"})
+    expect("get_mode with arguments", answers.get(2), {"id": 2, "ok": "install"})
+    expect("case differs", answers.get(3), {"id": 3, "err": "Command GET_MODE not found"})
+    expect("unknown", answers.get(4), {"id": 4, "err": "Command start_instal not found"})
+    expect("close destroys main", [m for m in out if "window" in m], [{"window": "destroy"}])
+    expect("exit code", code, 0)
+
+    # A line that is not a message gets a protocol error and the driver carries on.
+    code, out = run_driver(command, ["not an object", {"id": 9, "cmd": "get_mode"},
+                                     {"window_event": "close_requested"}])
+    expect("protocol error", [m for m in out if "protocol_error" in m][:1] != [], True)
+    expect("after a bad line", [m for m in out if m.get("id") == 9], [{"id": 9, "ok": "install"}])
+
+    for f in failures:
+        print("FAIL", f)
+    print(f"{passed[0]} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
