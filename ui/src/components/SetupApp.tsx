@@ -166,6 +166,7 @@ export function SetupApp() {
       }
       try {
         await twoFrames();
+        if (!alive.current) return; // taken down meanwhile: nothing left to show
         chimeIntro();
         await tile.start({ scale: 1, opacity: 1, transition: { duration: 0.45, ease: EASE_OUT_EXPO } });
         await sleep(280);
@@ -178,7 +179,7 @@ export function SetupApp() {
       } catch {
         // a torn-down page has nothing left to animate
       }
-      setSplashVisible(false);
+      if (alive.current) setSplashVisible(false);
     };
     void run();
   }, [tile, overlay, shell]);

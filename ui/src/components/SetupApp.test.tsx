@@ -1,0 +1,356 @@
+import { StrictMode } from 'react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { MotionGlobalConfig } from 'framer-motion';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { NO_BRIDGE_MESSAGE } from '../bridge';
+import { dep, install, makeBridge, makePlan, reject, type FakeBridge } from '../test/fakeBridge';
+import type { SetupPlan } from '../types';
+import { coverScale, resetIntroForTests, SetupApp } from './SetupApp';
+
+const chimes = vi.hoisted(() => ({ done: 0, error: 0, intro: 0 }));
+vi.mock('../sound', async (orig) => ({
+  ...(await orig<typeof import('../sound')>()),
+  chimeDone: () => void chimes.done++,
+  chimeError: () => void chimes.error++,
+  chimeIntro: () => void chimes.intro++,
+}));
+
+const HINT = 'Gere o setup com scripts/build-installer.ps1 e rode o exe resultante.';
+const flush = () => act(async () => {});
+
+// The motion itself is checked in Chromium (npm run test:screens); here it completes at once.
+MotionGlobalConfig.skipAnimations = true;
+
+beforeEach(() => {
+  chimes.done = chimes.error = chimes.intro = 0;
+  resetIntroForTests();
+});
+
+function start(plan: SetupPlan | ReturnType<typeof reject>, extra: Record<string, unknown> = {}): FakeBridge {
+  const b = install(makeBridge({ setup_plan: plan, self_update_check: null, ...extra }));
+  render(
+    <StrictMode>
+      <SetupApp />
+    </StrictMode>,
+  );
+  return b;
+}
+
+const subtitle = () => document.querySelector('header span:nth-of-type(2)')!.textContent;
+const rowStatuses = () =>
+  [...document.querySelectorAll('[data-step-status]')].map((r) => [
+    r.querySelector('span.font-medium')!.textContent,
+    r.getAttribute('data-step-status'),
+  ]);
+const ev = (b: FakeBridge, name: string, payload: unknown) => act(() => b.emit(name, payload));
+
+async function toProgress(b: FakeBridge, clickThrough = true) {
+  await screen.findByRole('heading', { name: /Bem-vindo|Atualizar|Modificar|Aplicar/ });
+  if (clickThrough) {
+    fireEvent.click(screen.getByRole('button', { name: /^(Instalar|Atualizar|Modificar|Aplicar correção)$/ }));
+    await screen.findByText('Opções de instalação');
+    fireEvent.click(screen.getByRole('button', { name: 'Instalar agora' }));
+    await screen.findByText(/^(Instalando|Atualizando|Modificando) o Vantorin$/);
+  }
+  return b;
+}
+
+describe('start-up', () => {
+  it('subscribes to the five events before asking for the plan, then the update check', async () => {
+    const b = start(makePlan());
+    await screen.findByText('Bem-vindo ao Vantorin');
+    const first = b.order.slice(0, 7);
+    expect(first.slice(0, 5)).toEqual([
+      'listen:setup://step',
+      'listen:setup://progress',
+      'listen:setup://log',
+      'listen:setup://done',
+      'listen:setup://error',
+    ]);
+    expect(first[5]).toBe('invoke:setup_plan');
+    expect(first[6]).toBe('invoke:self_update_check');
+    expect(b.order).not.toContain('invoke:get_mode');
+    // the closing fade listens with the bridge directly
+    expect(b.listenerCount('app://closing')).toBe(1);
+    expect(subtitle()).toBe('Setup · v2.0.1');
+  });
+
+  it('a failed plan: the error text unchanged, the hint, subtitle "Setup"', async () => {
+    start(reject('payload corrompido (magic inválido)'));
+    await screen.findByText('payload corrompido (magic inválido)');
+    screen.getByText(HINT);
+    expect(subtitle()).toBe('Setup');
+  });
+
+  it('no bridge: the page error on the boot view; the intro still plays', async () => {
+    render(<SetupApp />);
+    await screen.findByText(NO_BRIDGE_MESSAGE);
+    screen.getByText(HINT);
+    await waitFor(() => expect(chimes.intro).toBe(1));
+  });
+
+  it('the intro: show_window, then the chime after two frames, once per page load', async () => {
+    const b = start(makePlan());
+    await waitFor(() => expect(chimes.intro).toBe(1));
+    expect(b.callsOf('show_window')).toHaveLength(1);
+    await waitFor(() => expect(screen.queryByTestId('intro')).toBeNull(), { timeout: 4000 });
+    expect(chimes.intro).toBe(1);
+  });
+
+  it('a failing show_window is ignored', async () => {
+    start(makePlan(), { show_window: reject('x') });
+    await waitFor(() => expect(chimes.intro).toBe(1));
+  });
+
+  it('the cover scale of a 780 × 560 window is about 12.5', () => {
+    expect(coverScale(780, 560)).toBeCloseTo(12.5, 1);
+  });
+
+  it('removal mode opens on the confirmation and never shows welcome', async () => {
+    start(makePlan({ mode: 'uninstall', origin: 'C:\\V', existing: { dir: 'C:\\V', version: '2.0.1', fix: 0 } }));
+    await screen.findByText('Remover o Vantorin?');
+    expect(screen.queryByText(/Bem-vindo|Modificar o Vantorin/)).toBeNull();
+    expect(subtitle()).toBe('Desinstalar');
+  });
+
+  it.each([
+    [{ existing: { dir: 'C:\\V', version: '2.0.1', fix: 0 } }, 'Modificar · v2.0.1'],
+    [{ app_fix: 4, existing: { dir: 'C:\\V', version: '2.0.1', fix: 0 } }, 'Modificar · v2.0.1'],
+    [{ existing: { dir: 'C:\\V', version: '1.0.0', fix: 0 } }, 'Atualizar · v2.0.1'],
+  ])('subtitle %#', async (over, text) => {
+    start(makePlan(over));
+    await waitFor(() => expect(subtitle()).toBe(text));
+  });
+
+  it('a self-update offer that arrives later shows the banner; a failed check shows none', async () => {
+    let answer: (v: unknown) => void = () => {};
+    start(makePlan(), { self_update_check: () => new Promise((r) => (answer = r)) });
+    await screen.findByText('Bem-vindo ao Vantorin');
+    expect(screen.queryByText(/desatualizado/)).toBeNull();
+    await act(async () => answer({ version: '2.0.1', fix: 1, url: 'u', sha256: 's', notes: null }));
+    await screen.findByText(/Este instalador está desatualizado/);
+  });
+
+  it('a rejected update check counts as null', async () => {
+    start(makePlan(), { self_update_check: reject('x') });
+    await screen.findByText('Bem-vindo ao Vantorin');
+    await flush();
+    expect(screen.queryByText(/desatualizado/)).toBeNull();
+  });
+
+  it('teardown unlistens every subscription', async () => {
+    const b = start(makePlan());
+    await screen.findByText('Bem-vindo ao Vantorin');
+    cleanup(); // takes the app down
+    await flush();
+    for (const n of ['setup://step', 'setup://progress', 'setup://log', 'setup://done', 'setup://error', 'app://closing'])
+      expect(b.listenerCount(n)).toBe(0);
+  });
+});
+
+describe('the install run', () => {
+  it('options go to start_install; rows follow the options; events fill rows, percent and log', async () => {
+    const b = await toProgress(start(makePlan({ deps: [dep('node', true, 'v22'), dep('gh', false)] })));
+    const call = b.callsOf('start_install')[0];
+    expect(call.args).toEqual({
+      opts: {
+        install_dir: 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin',
+        desktop_shortcut: true,
+        add_to_path: true,
+        kill_running: true,
+        install_node: false,
+        install_gh: true,
+      },
+    });
+    expect(rowStatuses().map((r) => r[0])).toEqual([
+      'Microsoft WebView2',
+      'Git',
+      'Claude Code CLI',
+      'GitHub CLI',
+      'Vantorin (app)',
+      'Atalhos',
+      'Comando do terminal (PATH)',
+      'Desinstalador + registro',
+    ]);
+    expect(screen.getByTestId('overall-pct').textContent).toBe('0%');
+    screen.getByText('aguardando eventos…');
+
+    await ev(b, 'setup://step', { detail: 'já presente', id: 'webview2', status: 'skipped' });
+    await ev(b, 'setup://step', { detail: null, id: 'git', status: 'ok' });
+    await ev(b, 'setup://step', { detail: null, id: 'payload', status: 'running' });
+    await ev(b, 'setup://progress', { msg: null, pct: 42.0, step: 'payload' });
+    await ev(b, 'setup://log', { line: 'olá', step: 'git', stream: 'info', ts: 0 });
+    // (1 + 1 + 0.42) / 8 = 30.25 → 30
+    expect(screen.getByTestId('overall-pct').textContent).toBe('30%');
+    screen.getByText('42%');
+    screen.getByText('já presente');
+    screen.getByText('olá');
+    expect(rowStatuses()[4]).toEqual(['Vantorin (app)', 'running']);
+
+    // null pct: the running row counts 0.35 and shimmers
+    await ev(b, 'setup://progress', { msg: null, pct: null, step: 'payload' });
+    expect(screen.getByTestId('overall-pct').textContent).toBe('29%');
+    screen.getByTestId('step-shimmer');
+  });
+
+  it('a second step event replaces status and detail; null clears the detail', async () => {
+    const b = await toProgress(start(makePlan()));
+    await ev(b, 'setup://step', { detail: 'baixando', id: 'git', status: 'running' });
+    screen.getByText('baixando');
+    await ev(b, 'setup://step', { detail: null, id: 'git', status: 'ok' });
+    expect(screen.queryByText('baixando')).toBeNull();
+    expect(rowStatuses()[1]).toEqual(['Git', 'ok']);
+  });
+
+  it('events of steps no row shows are stored and not displayed', async () => {
+    const b = await toProgress(start(makePlan({ deps: [dep('node', true), dep('gh', true)] })));
+    await ev(b, 'setup://step', { detail: 'nope', id: 'remove_app', status: 'failed' });
+    expect(screen.queryByText('nope')).toBeNull();
+    expect(screen.getByTestId('overall-pct').textContent).toBe('0%');
+  });
+
+  it('the 501st log line drops the oldest: exactly 500 remain, the newest last (strict mode adds each once)', async () => {
+    const b = await toProgress(start(makePlan()));
+    await act(() => {
+      for (let i = 1; i <= 501; i++) b.emit('setup://log', { line: `linha ${i}`, step: 'git', stream: 'stdout', ts: i });
+    });
+    const lines = [...screen.getByTestId('log-view').children].map((c) => c.lastElementChild!.textContent);
+    expect(lines).toHaveLength(500);
+    expect(lines[0]).toBe('linha 2');
+    expect(lines[499]).toBe('linha 501');
+  });
+
+  it('"setup://done" switches to done from any screen, even options', async () => {
+    const b = start(makePlan());
+    await screen.findByText('Bem-vindo ao Vantorin');
+    fireEvent.click(screen.getByRole('button', { name: 'Instalar' }));
+    await screen.findByText('Opções de instalação');
+    await ev(b, 'setup://done', { elapsedMs: 59999, installDir: 'C:\\X', ok: true, warnings: [] });
+    await screen.findByText('Vantorin instalado');
+    screen.getByText('60.0s');
+    await waitFor(() => expect(chimes.done).toBe(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Abrir Vantorin' }));
+    expect(b.callsOf('finish').at(-1)!.args).toEqual({ launch: true });
+    fireEvent.click(screen.getByRole('button', { name: 'Concluir' }));
+    expect(b.callsOf('finish').at(-1)!.args).toEqual({ launch: false });
+  });
+
+  it('"Voltar" discards the options screen state', async () => {
+    const b = start(makePlan(), { pick_install_dir: 'D:\\Apps' });
+    await screen.findByText('Bem-vindo ao Vantorin');
+    fireEvent.click(screen.getByRole('button', { name: 'Instalar' }));
+    await screen.findByText('Opções de instalação');
+    fireEvent.click(screen.getByRole('button', { name: 'Alterar…' }));
+    await screen.findByText('D:\\Apps\\Vantorin');
+    fireEvent.click(screen.getByRole('button', { name: 'Voltar' }));
+    await screen.findByText('Bem-vindo ao Vantorin');
+    fireEvent.click(screen.getByRole('button', { name: 'Instalar' }));
+    await screen.findByText('Opções de instalação');
+    screen.getByText('C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin');
+    expect(b.callsOf('pick_install_dir')).toHaveLength(1);
+  });
+
+  it('a refused start shows the strip and the chime; retry sends the same options, clears rows and error, keeps logs', async () => {
+    const b = start(makePlan(), { start_install: reject('instalação já em andamento') });
+    await toProgress(b);
+    await screen.findByText('instalação já em andamento');
+    expect(chimes.error).toBe(1);
+    // the failure's step ("payload") marks no row
+    expect(rowStatuses().every(([, s]) => s === 'pending')).toBe(true);
+
+    b.answer('start_install', null);
+    await ev(b, 'setup://step', { detail: null, id: 'git', status: 'ok' });
+    await ev(b, 'setup://progress', { msg: null, pct: 10, step: 'payload' });
+    await ev(b, 'setup://log', { line: 'mantida', step: 'git', stream: 'stdout', ts: 5 });
+    fireEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
+    await flush();
+    const calls = b.callsOf('start_install');
+    expect(calls).toHaveLength(2);
+    expect(calls[1].args).toEqual(calls[0].args);
+    expect(screen.queryByText('instalação já em andamento')).toBeNull();
+    expect(rowStatuses().every(([, s]) => s === 'pending')).toBe(true);
+    expect(screen.getByTestId('overall-pct').textContent).toBe('0%');
+    screen.getByText('mantida');
+  });
+
+  it('a failed step: red row, error strip, chime', async () => {
+    const b = await toProgress(start(makePlan()));
+    await ev(b, 'setup://step', { detail: 'Acesso negado. (os error 5)', id: 'shortcuts', status: 'failed' });
+    await ev(b, 'setup://error', { logTail: [], message: 'Acesso negado. (os error 5)', step: 'shortcuts' });
+    expect(screen.getAllByText('Acesso negado. (os error 5)')).toHaveLength(2);
+    expect(chimes.error).toBe(1);
+    screen.getByRole('button', { name: 'Tentar novamente' });
+  });
+
+  it.each([
+    [{ existing: { dir: 'C:\\V', version: '2.0.1', fix: 0 } }, 'Modificando o Vantorin'],
+    [{ existing: { dir: 'C:\\V', version: '1.0.0', fix: 0 } }, 'Atualizando o Vantorin'],
+    [{}, 'Instalando o Vantorin'],
+  ])('progress title %#', async (over, title) => {
+    await toProgress(start(makePlan(over)));
+    screen.getByText(title);
+  });
+});
+
+describe('the removal run', () => {
+  const removal = makePlan({
+    mode: 'uninstall',
+    origin: 'C:\\V',
+    existing: { dir: 'C:\\V', version: '2.0.1', fix: 0 },
+  });
+
+  it('ticked data box sends true; a retried removal sends false', async () => {
+    const b = start(removal);
+    await screen.findByText('Remover o Vantorin?');
+    fireEvent.click(screen.getByText('Também apagar meus dados e configurações'));
+    fireEvent.click(screen.getByRole('button', { name: 'Remover' }));
+    await screen.findByText('Removendo o Vantorin');
+    expect(rowStatuses().map((r) => r[0])).toEqual([
+      'Fechar o Vantorin',
+      'Atalhos',
+      'Comando do terminal (PATH)',
+      'Registro do Windows',
+      'Arquivos do app',
+      'Seus dados e configurações',
+    ]);
+    await ev(b, 'setup://error', { logTail: [], message: 'falhou', step: 'remove_app' });
+    fireEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
+    await flush();
+    expect(b.callsOf('start_uninstall').map((c) => c.args)).toEqual([
+      { opts: { remove_user_data: true } },
+      { opts: { remove_user_data: false } },
+    ]);
+  });
+
+  it('a refused removal shows its text; done after removal offers only "Fechar"', async () => {
+    const b = start(removal, { start_uninstall: reject('nenhuma instalação do Vantorin encontrada para remover') });
+    await screen.findByText('Remover o Vantorin?');
+    fireEvent.click(screen.getByRole('button', { name: 'Remover' }));
+    await screen.findByText('nenhuma instalação do Vantorin encontrada para remover');
+    expect(chimes.error).toBe(1);
+    await ev(b, 'setup://done', { elapsedMs: 1000, installDir: 'C:\\V', ok: true, warnings: [] });
+    await screen.findByText('Vantorin removido');
+    fireEvent.click(screen.getAllByRole('button', { name: 'Fechar' }).find((x) => !x.title)!);
+    expect(b.callsOf('finish').at(-1)!.args).toEqual({ launch: false });
+  });
+
+  it('"Cancelar" asks the window to close', async () => {
+    const b = start(removal);
+    await screen.findByText('Remover o Vantorin?');
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }));
+    expect(b.windowCalls).toEqual(['close']);
+  });
+});
+
+describe('closing', () => {
+  it('"app://closing" fades the shell out (each event the same)', async () => {
+    const b = start(makePlan());
+    await screen.findByText('Bem-vindo ao Vantorin');
+    await waitFor(() => expect(screen.queryByTestId('intro')).toBeNull(), { timeout: 4000 });
+    await ev(b, 'app://closing', null);
+    await ev(b, 'app://closing', null);
+    const shell = screen.getByTestId('shell');
+    await waitFor(() => expect(Number(shell.style.opacity)).toBe(0), { timeout: 2000 });
+    expect(shell.style.transform).toContain('scale(0.96)');
+  });
+});
