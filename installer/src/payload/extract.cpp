@@ -1,0 +1,125 @@
+#include "payload/extract.hpp"
+
+#include "payload/embedded.hpp"
+#include "payload/header.hpp"
+#include "payload/install_files.hpp"
+#include "payload/zstd_stream.hpp"
+#include "support/text.hpp"
+
+#include <fmt/format.h>
+#include <zlib.h>
+
+#include <vector>
+
+namespace vantorin::payload {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view final_name = "vantorin.exe";
+
+std::uint32_t update_crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+  // zlib takes the length as a 32-bit count.
+  while (!bytes.empty()) {
+    const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    crc = static_cast<std::uint32_t>(::crc32(crc, bytes.data(), n));
+    bytes = bytes.subspan(n);
+  }
+  return crc;
+}
+
+// Whole percent of `size`, rounded down and not capped; 0 when the size is 0.
+std::int64_t whole_percent(std::uint64_t written, std::uint64_t size) {
+  if (size == 0) return 0;
+  return static_cast<std::int64_t>(static_cast<unsigned __int128>(written) * 100 / size);
+}
+
+struct Written {
+  std::uint64_t bytes = 0;
+  std::uint32_t crc = 0;
+};
+
+// Decompresses the body into `file` through one buffer, reporting whole percentages.
+Result<Written> decompress_into(ZstdStream& stream, OutputFile& file, std::uint64_t size,
+                                std::int64_t& last_pct, const events::MaybeApp& app) {
+  std::vector<std::uint8_t> buffer(extract_buffer_size, 0);
+  Written written{.bytes = 0, .crc = static_cast<std::uint32_t>(::crc32(0, nullptr, 0))};
+  for (;;) {
+    auto n = read_decompressed(stream, buffer);
+    if (!n) return fail(context("descomprimindo payload", std::move(n).error()));
+    if (*n == 0) return written;
+    const std::span<const std::uint8_t> chunk(buffer.data(), *n);
+    if (auto w = write_all(file, chunk); !w)
+      return fail(context("gravando vantorin.exe", std::move(w).error()));
+    written.crc = update_crc32(written.crc, chunk);
+    written.bytes += *n;
+    const auto pct = whole_percent(written.bytes, size);
+    if (pct != last_pct) {
+      last_pct = pct;
+      events::emit_progress(app, events::StepId::payload, static_cast<double>(pct));
+    }
+  }
+}
+
+// Gives the new file the final name, moving a previous executable aside first. A running
+// executable can take a new name on Windows but cannot be deleted, so "vantorin.exe.old" may stay
+// until a later extraction.
+Result<fs::path> swap_in(const fs::path& new_file, const fs::path& final_file, const fs::path& old_file) {
+  if (anything_at(final_file)) {
+    (void)delete_file(old_file);
+    if (auto moved = rename_file(final_file, old_file); !moved) {
+      if (auto deleted = delete_file(final_file); !deleted) {
+        return fail(context(fmt::format("substituindo {} ({})", path_to_text(final_file),
+                                        moved.error().chain()),
+                            std::move(deleted).error()));
+      }
+    }
+  }
+  if (auto activated = rename_file(new_file, final_file); !activated)
+    return fail(context(fmt::format("ativando {}", path_to_text(final_file)),
+                        std::move(activated).error()));
+  (void)delete_file(old_file);
+  return final_file;
+}
+
+}  // namespace
+
+Result<fs::path> extract_payload_from(std::span<const std::uint8_t> container, const fs::path& install_dir,
+                                      std::int64_t& last_pct, const events::MaybeApp& app) {
+  auto header = parse_payload_header(container);
+  if (!header) return fail(std::move(header).error());
+  if (header->empty)
+    return fail("este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
+
+  if (auto made = create_folders(install_dir); !made)
+    return fail(context(fmt::format("criando {}", path_to_text(install_dir)), std::move(made).error()));
+  const fs::path new_file = install_dir / fmt::format("{}.new", final_name);
+  const fs::path old_file = install_dir / fmt::format("{}.old", final_name);
+  const fs::path final_file = install_dir / final_name;
+
+  auto stream = open_zstd_stream(container.subspan(header->data_offset));
+  if (!stream) return fail(context("abrindo stream zstd", std::move(stream).error()));
+  auto file = create_output_file(new_file);
+  if (!file)
+    return fail(context(fmt::format("criando {}", path_to_text(new_file)), std::move(file).error()));
+
+  auto written = decompress_into(*stream, *file, header->size, last_pct, app);
+  if (!written) return fail(std::move(written).error());
+  // A close that fails may have lost buffered bytes: it fails the write like any other.
+  if (auto closed = close_output_file(*file); !closed)
+    return fail(context("gravando vantorin.exe", std::move(closed).error()));
+
+  if (written->bytes != header->size || written->crc != header->crc32) {
+    (void)delete_file(new_file);
+    return fail("integridade do payload falhou (crc32) — download/binário corrompido");
+  }
+  return swap_in(new_file, final_file, old_file);
+}
+
+Result<fs::path> extract_payload(const fs::path& install_dir, std::int64_t& last_pct,
+                                 const events::MaybeApp& app) {
+  return extract_payload_from(embedded_payload(), install_dir, last_pct, app);
+}
+
+}  // namespace vantorin::payload

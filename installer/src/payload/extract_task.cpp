@@ -1,0 +1,25 @@
+#include "payload/extract.hpp"
+
+#include "runtime/runtime.hpp"
+
+namespace vantorin::payload {
+
+asio::awaitable<Result<std::filesystem::path>> extract_payload_task(events::MaybeApp app,
+                                                                    std::filesystem::path install_dir) {
+  // Built before the co_await: GCC 12 mishandles a lambda with init-captures inside the awaited
+  // expression itself and destroys its captures twice.
+  auto work = [app = std::move(app), install_dir = std::move(install_dir)]() mutable {
+    std::int64_t last_pct = -1;
+    auto result = extract_payload(install_dir, last_pct, app);
+    // The task owns the folder and the handle; both go before the result is handed back.
+    install_dir.clear();
+    app.reset();
+    return result;
+  };
+  auto outcome = co_await runtime::spawn_blocking(std::move(work));
+  // A task that threw (out of memory, say) is a failure of the extraction, not of the program.
+  if (!outcome) co_return fail(outcome.error());
+  co_return std::move(*outcome);
+}
+
+}  // namespace vantorin::payload

@@ -1,0 +1,25 @@
+#include "payload/install_files.hpp"
+
+namespace vantorin::payload {
+
+Result<void> create_folders(const std::filesystem::path& folder) {
+  auto made = make_folder(folder);
+  if (made || !made.error().is_not_found()) return made;
+  // A missing parent: create the chain above first, then this folder.
+  const auto parent = folder.parent_path();
+  if (parent.empty() || parent == folder) return made;
+  if (auto up = create_folders(parent); !up) return up;
+  return make_folder(folder);
+}
+
+Result<void> write_all(OutputFile& file, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    auto written = write_some(file, bytes);
+    if (!written) return fail(std::move(written).error());
+    if (*written == 0) return fail("failed to write whole buffer");
+    bytes = bytes.subspan(*written);
+  }
+  return {};
+}
+
+}  // namespace vantorin::payload

@@ -1,0 +1,63 @@
+#include "payload/install_files.hpp"
+
+#include "platform/os_error.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantorin::payload {
+
+using platform::last_os_error;
+using platform::os_error;
+
+OutputFile::~OutputFile() {
+  if (native >= 0) ::close(static_cast<int>(native));
+}
+
+Result<void> make_folder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0) return {};
+  const int code = errno;
+  struct stat st {};
+  if (code == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+  return fail(os_error(code));
+}
+
+Result<OutputFile> create_output_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+  if (fd < 0) return fail(last_os_error());
+  return OutputFile(fd);
+}
+
+Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> bytes) {
+  for (;;) {
+    const auto n = ::write(static_cast<int>(file.native), bytes.data(), bytes.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return fail(last_os_error());
+  }
+}
+
+Result<void> close_output_file(OutputFile& file) {
+  const int fd = static_cast<int>(file.native);
+  file.native = -1;
+  if (::close(fd) != 0 && errno != EINTR) return fail(last_os_error());
+  return {};
+}
+
+bool anything_at(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_os_error());
+  return {};
+}
+
+Result<void> delete_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return fail(last_os_error());
+  return {};
+}
+
+}  // namespace vantorin::payload

@@ -1,0 +1,56 @@
+#include "payload/extract.hpp"
+
+#include "shell/memory/memory_host.hpp"
+#include "support/text.hpp"
+#include "testing/payload_builder.hpp"
+#include "testing/sandbox.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace vantorin::payload {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or clears the immutable attribute, which stops even root from creating files in a folder.
+bool set_immutable(const fs::path& folder, bool on) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+TEST(ExtractPayload, AReadOnlyFolder) {
+  testing::TempDir dir;
+  const auto folder = dir.path / "Vantorin";
+  testing::write_file(folder / "vantorin.exe", "previous");
+  if (::geteuid() == 0) {
+    if (!set_immutable(folder, true)) GTEST_SKIP() << "no immutable attribute on this file system";
+  } else {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  std::int64_t last_pct = -1;
+  const auto result = extract_payload_from(testing::build_container("1", testing::as_bytes("app")),
+                                           folder, last_pct, shell::memory::make_app());
+  set_immutable(folder, false);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.error().chain(),
+              ::testing::StartsWith("criando " + path_to_text(folder / "vantorin.exe.new") + ": "));
+  EXPECT_EQ(testing::read_file(folder / "vantorin.exe"), "previous");
+}
+
+}  // namespace
+}  // namespace vantorin::payload

@@ -1,0 +1,66 @@
+#include "payload/install_files.hpp"
+
+#include "platform/os_error.hpp"
+
+#include <windows.h>
+
+namespace vantorin::payload {
+
+using platform::last_os_error;
+using platform::os_error;
+
+namespace {
+HANDLE handle_of(const OutputFile& file) { return reinterpret_cast<HANDLE>(file.native); }
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (native != -1) CloseHandle(handle_of(*this));
+}
+
+Result<void> make_folder(const std::filesystem::path& folder) {
+  if (CreateDirectoryW(folder.c_str(), nullptr)) return {};
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+  }
+  return fail(os_error(static_cast<int>(code)));
+}
+
+Result<OutputFile> create_output_file(const std::filesystem::path& path) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  return OutputFile(reinterpret_cast<std::intptr_t>(h));
+}
+
+Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> bytes) {
+  // One call writes at most what a DWORD counts.
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 0x40000000));
+  DWORD written = 0;
+  if (!WriteFile(handle_of(file), bytes.data(), chunk, &written, nullptr)) return fail(last_os_error());
+  return static_cast<std::size_t>(written);
+}
+
+Result<void> close_output_file(OutputFile& file) {
+  const HANDLE h = handle_of(file);
+  file.native = -1;
+  if (!CloseHandle(h)) return fail(last_os_error());
+  return {};
+}
+
+bool anything_at(const std::filesystem::path& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail(last_os_error());
+  return {};
+}
+
+Result<void> delete_file(const std::filesystem::path& path) {
+  if (!DeleteFileW(path.c_str())) return fail(last_os_error());
+  return {};
+}
+
+}  // namespace vantorin::payload
