@@ -1,0 +1,80 @@
+#include "config/page_scripts.hpp"
+#include "config/setup_context.hpp"
+
+#include <utility>
+
+namespace vantorin::config {
+
+namespace {
+
+MainWindowSettings main_window_settings() {
+  return {
+      .label = "main",
+      .created_at_start = true,
+      .page = "index.html",
+      .title = "Vantorin Setup",
+      .width = 780,
+      .height = 560,
+      .centred = true,
+      .resizable = false,
+      .maximisable = false,
+      .minimisable = true,
+      .closable = true,
+      .takes_focus = true,
+      .focusable = true,
+      .transparent = true,
+      .visible_at_creation = false,
+      .decorations = false,
+      .shadow = false,
+      .shell_handles_file_drops = true,
+      // Autoplay without a gesture lets the intro chime play at start.
+      .additional_browser_arguments =
+          "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+          "--autoplay-policy=no-user-gesture-required",
+  };
+}
+
+}  // namespace
+
+SetupContext generated_context(EmbeddedAssets assets) {
+  return {
+      .config =
+          {
+              .product_name = "Vantorin Setup",
+              .version = "2.0.1",
+              .identifier = "com.vantorin.setup",
+              .windows = {main_window_settings()},
+              .security =
+                  {
+                      .content_security_policy = std::nullopt,
+                      .freeze_prototype = false,
+                      .global_bridge_object = true,
+                      .local_file_protocol = false,
+                  },
+              .global_bridge_object = true,
+              .development_server = {"http://localhost:1430/"},
+              .frontend_dist = "ui/dist",
+              .packaging_icons = {"icons/icon.png", "icons/icon.ico"},
+          },
+      .package =
+          {
+              .name = "Vantorin Setup",
+              .version = {2, 0, 1},
+              .authors = {},
+              .description = "Installs, updates and removes Vantorin for the current user.",
+              .package_name = "vantorin-installer",
+          },
+      .assets = assets,
+      .default_window_icon = window_icon(),
+      .page_scripts = {bridge_script(), dialog_script()},
+      .grant = page_grant(),
+  };
+}
+
+SetupContext build_context(EmbeddedAssets assets) { return generated_context(std::move(assets)); }
+
+const MainWindowSettings& main_window(const SetupContext& context) {
+  return context.config.windows.front();
+}
+
+}  // namespace vantorin::config

@@ -1,0 +1,107 @@
+#include "config/page_scripts.hpp"
+
+namespace vantorin::config {
+
+std::string_view bridge_script() {
+  return R"js(
+'use strict';
+if (window.__VANTORIN__) return;
+
+function invoke(cmd, args) {
+  let message;
+  try {
+    message = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+  } catch (error) {
+    return Promise.reject(String(error));
+  }
+  return Promise.resolve(post(message)).then((text) => {
+    const reply = JSON.parse(text);
+    if (Object.prototype.hasOwnProperty.call(reply, 'err')) throw reply.err;
+    return reply.ok;
+  });
+}
+
+// Listeners by event name, then by id. A callback is in place before the native side learns of
+// it, so no event delivered after the subscription is missed.
+const listeners = new Map();
+let nextListenerId = 1;
+
+function removeListener(event, id) {
+  const forEvent = listeners.get(event);
+  if (!forEvent || !forEvent.delete(id)) return false;
+  if (forEvent.size === 0) listeners.delete(event);
+  return true;
+}
+
+function unlisten(event, id) {
+  if (!removeListener(event, id)) return Promise.resolve();
+  return invoke('shell:event|unlisten', { event, id }).then(() => undefined, () => undefined);
+}
+
+function listen(name, callback) {
+  const event = String(name);
+  const id = nextListenerId++;
+  if (!listeners.has(event)) listeners.set(event, new Map());
+  listeners.get(event).set(id, callback);
+  return invoke('shell:event|listen', { event, id }).then(
+    () => () => { unlisten(event, id); },
+    (error) => { removeListener(event, id); throw error; });
+}
+
+function deliver(batch) {
+  for (const [event, payload] of batch) {
+    const forEvent = listeners.get(event);
+    if (!forEvent) continue;
+    for (const [id, callback] of Array.from(forEvent)) {
+      try {
+        callback({ event, id, payload });
+      } catch (error) {
+        setTimeout(() => { throw error; });
+      }
+    }
+  }
+}
+Object.defineProperty(window, '__vantorinDeliver', { value: deliver });
+
+function windowOperation(name) {
+  return () => invoke('shell:window|' + name).then(() => undefined);
+}
+
+// A primary-button press on an element that itself carries the drag-region attribute moves the
+// window; the second press of a double click asks to toggle maximisation instead.
+window.addEventListener('mousedown', (e) => {
+  if (e.button !== 0) return;
+  const target = e.target;
+  if (!(target instanceof Element) || !target.hasAttribute('data-vantorin-drag-region')) return;
+  e.preventDefault();
+  const operation = e.detail === 2 ? 'toggle_maximize' : 'start_dragging';
+  invoke('shell:window|' + operation).catch(() => {});
+}, true);
+
+window.__VANTORIN__ = {
+  invoke,
+  event: { listen, unlisten: (event, id) => unlisten(String(event), id) },
+  window: {
+    minimize: windowOperation('minimize'),
+    close: windowOperation('close'),
+    startDragging: windowOperation('start_dragging'),
+    toggleMaximize: windowOperation('toggle_maximize'),
+  },
+};
+)js";
+}
+
+std::string_view dialog_script() {
+  return R"js(
+(() => {
+  'use strict';
+  const bridge = window.__VANTORIN__;
+  if (!bridge || bridge.dialog) return;
+  bridge.dialog = {
+    open: (options) => bridge.invoke('shell:dialog|open', options === undefined ? {} : options),
+  };
+})();
+)js";
+}
+
+}  // namespace vantorin::config

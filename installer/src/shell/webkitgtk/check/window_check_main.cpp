@@ -1,0 +1,67 @@
+// The window host with just enough of a program around it for the window test: the dispatcher's
+// commands, show_window, and the closing sequence (every close request refused; the first one
+// tells the page "app://closing" and destroys the window 210 ms later). It prints one line per
+// step on standard output, with the milliseconds since start, for the test to read.
+
+#include "commands/dispatcher.hpp"
+#include "config/setup_context.hpp"
+#include "shell/shell.hpp"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace vantorin;
+using Clock = std::chrono::steady_clock;
+const Clock::time_point started = Clock::now();
+
+void report(std::string_view what) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  const std::string line = fmt::format("{} {}\n", what, ms.count());
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  auto state = std::make_shared<commands::SetupState>();
+  state->mode = "install";
+  const config::SetupContext context = config::build_context(config::embedded_assets());
+  const shell::InvokeHandler dispatcher = commands::make_invoke_handler(state);
+  std::atomic<bool> closing_started{false};
+
+  shell::RunSpec spec;
+  spec.context = &context;
+  spec.on_invoke = [&](const shell::AppHandle& app, shell::Invoke& call) {
+    if (call.command != "show_window") return dispatcher(app, call);
+    (void)shell::show_window(app, "main");
+    (void)shell::focus_window(app, "main");
+    report("show_window");
+    shell::resolve(call.responder, nullptr);
+    return true;
+  };
+  spec.on_window_event = [&](const shell::AppHandle& app, const shell::WindowEvent& event) {
+    if (event.kind != shell::WindowEventKind::close_requested) return shell::CloseAnswer::allow;
+    if (closing_started.exchange(true)) return shell::CloseAnswer::prevent;
+    (void)shell::emit(app, "app://closing", nullptr);
+    report("app://closing");
+    std::thread([app] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(210));
+      report("destroy");
+      (void)shell::destroy_window(app, "main");
+    }).detach();
+    return shell::CloseAnswer::prevent;
+  };
+  if (auto ran = shell::run(std::move(spec)); !ran) {
+    std::fprintf(stderr, "error while running Vantorin Setup: %s\n", ran.error().chain().c_str());
+    return 101;
+  }
+  report("exit");
+  return 0;
+}

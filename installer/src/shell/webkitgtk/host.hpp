@@ -1,0 +1,61 @@
+#pragma once
+// What the parts of the WebKitGTK host share. GTK objects are touched on the main thread only;
+// the fields under `events_lock` are the only ones other threads reach.
+
+#include "config/setup_context.hpp"
+#include "shell/shell.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace vantorin::shell {
+
+struct Host {
+  RunSpec spec;
+  const config::SetupContext* context = nullptr;
+  std::weak_ptr<Host> self;
+  std::thread::id main_thread;
+
+  // Main thread only.
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool has_press = false;  // a button is held on the web view; dragging starts from that press
+  GdkEventButton last_press{};
+
+  std::atomic<bool> window_alive{false};
+
+  std::mutex events_lock;
+  std::string pending_events;  // "[name,payload]" items joined by ","
+  bool flush_scheduled = false;
+  std::map<std::string, std::set<double>, std::less<>> listeners;  // event name -> listener ids
+};
+
+namespace webkitgtk {
+
+inline constexpr const char* message_handler = "vantorin";
+
+AppHandle handle_of(Host& host);
+// Runs `task` at once on the main thread, else queues it for the main loop.
+void on_main(Host& host, std::function<void()> task);
+
+void register_asset_scheme(Host& host, WebKitWebContext* context);
+void connect_navigation_policy(WebKitWebView* view);
+void connect_bridge(Host& host, WebKitUserContentManager* manager);
+void add_page_scripts(const config::SetupContext& context, WebKitUserContentManager* manager);
+// A new document starts with no listeners.
+void forget_listeners(Host& host);
+
+// The close path shared by the window manager's close request and the page's close operation.
+void request_close(Host& host);
+
+}  // namespace webkitgtk
+}  // namespace vantorin::shell

@@ -1,0 +1,170 @@
+// The page's way in: one script message handler that takes {"cmd", "args"} messages and answers
+// each through its reply, {"ok": value} or {"err": text}. Shell operations ("shell:<group>|<op>")
+// are checked against the page's grant and carried out here; every other name goes to the
+// program's invoke handler.
+
+#include "config/page_grant.hpp"
+#include "config/page_origin.hpp"
+#include "shell/webkitgtk/host.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::shell::webkitgtk {
+
+namespace {
+
+using nlohmann::json;
+
+// One pending reply; answered at most once, on the main thread.
+struct ReplySlot {
+  WebKitScriptMessageReply* reply = nullptr;
+  JSCContext* context = nullptr;
+};
+
+void send_reply(ReplySlot& slot, const json& message) {
+  if (!slot.reply) return;
+  const std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
+  JSCValue* value = jsc_value_new_string(slot.context, text.c_str());
+  webkit_script_message_reply_return_value(slot.reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(slot.reply);
+  g_object_unref(slot.context);
+  slot.reply = nullptr;
+  slot.context = nullptr;
+}
+
+Responder make_responder(Host& host, WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto slot = std::make_shared<ReplySlot>(ReplySlot{webkit_script_message_reply_ref(reply),
+                                                    JSC_CONTEXT(g_object_ref(context))});
+  std::weak_ptr<Host> weak = host.self;
+  return Responder{[slot, weak](std::expected<json, std::string> answer) {
+    auto alive = weak.lock();
+    if (!alive) return;
+    json message = answer ? json{{"ok", std::move(*answer)}} : json{{"err", std::move(answer.error())}};
+    on_main(*alive, [slot, message = std::move(message)] { send_reply(*slot, message); });
+  }};
+}
+
+std::optional<std::string> listener_args(const json& args, std::string& event, double& id) {
+  if (!args.is_object() || !args.contains("event") || !args["event"].is_string())
+    return "missing required key event";
+  if (!args.contains("id") || !args["id"].is_number()) return "missing required key id";
+  event = args["event"].get<std::string>();
+  id = args["id"].get<double>();
+  return std::nullopt;
+}
+
+// The shell operations this host carries out; a granted one it lacks is not found.
+void run_shell_operation(Host& host, const std::string& operation, const json& args,
+                         const Responder& responder) {
+  const AppHandle app = handle_of(host);
+  if (operation == "shell:event|listen" || operation == "shell:event|unlisten") {
+    std::string event;
+    double id = 0;
+    if (auto bad = listener_args(args, event, id)) {
+      reject(responder, fmt::format("invalid args for command {}: {}", operation, *bad));
+      return;
+    }
+    {
+      std::lock_guard guard(host.events_lock);
+      if (operation == "shell:event|listen") {
+        host.listeners[event].insert(id);
+      } else if (auto found = host.listeners.find(event); found != host.listeners.end()) {
+        found->second.erase(id);
+        if (found->second.empty()) host.listeners.erase(found);
+      }
+    }
+    resolve(responder, id);
+  } else if (operation == "shell:window|minimize") {
+    (void)minimize_window(app, "main");
+    resolve(responder, nullptr);
+  } else if (operation == "shell:window|start_dragging") {
+    (void)start_dragging(app, "main");
+    resolve(responder, nullptr);
+  } else if (operation == "shell:window|toggle_maximize") {
+    // Only a resizable window is ever maximised; the window "main" is not.
+    if (host.window && gtk_window_get_resizable(GTK_WINDOW(host.window))) {
+      if (gtk_window_is_maximized(GTK_WINDOW(host.window))) gtk_window_unmaximize(GTK_WINDOW(host.window));
+      else gtk_window_maximize(GTK_WINDOW(host.window));
+    }
+    resolve(responder, nullptr);
+  } else if (operation == "shell:window|close") {
+    resolve(responder, nullptr);
+    request_close(host);
+  } else {
+    reject(responder, fmt::format("Command {} not found", operation));
+  }
+}
+
+void take_message(Host& host, const std::string& text, Responder responder) {
+  const json message = json::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object() || !message.contains("cmd") ||
+      !message["cmd"].is_string()) {
+    reject(responder, "invalid message");
+    return;
+  }
+  const std::string command = message["cmd"].get<std::string>();
+  json args = message.contains("args") ? message["args"] : json::object();
+
+  const char* uri = host.view ? webkit_web_view_get_uri(host.view) : nullptr;
+  const bool local = uri && config::is_local_page_uri(uri);
+  if (config::is_shell_operation(command)) {
+    if (auto refused = config::check_page_call(host.context->grant, {command, "main", local})) {
+      reject(responder, *refused);
+      return;
+    }
+    run_shell_operation(host, command, args, responder);
+    return;
+  }
+  // The program's commands are outside the grant, but only the local page may reach them.
+  if (!local) {
+    reject(responder, fmt::format("Command {} not allowed by ACL", command));
+    return;
+  }
+  Invoke call{command, std::move(args), std::move(responder), "main"};
+  const bool known = host.spec.on_invoke && host.spec.on_invoke(handle_of(host), call);
+  if (!known) reject(call.responder, fmt::format("Command {} not found", command));
+}
+
+gboolean message_received(WebKitUserContentManager*, JSCValue* value,
+                          WebKitScriptMessageReply* reply, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  Responder responder = make_responder(host, reply, jsc_value_get_context(value));
+  if (!jsc_value_is_string(value)) {
+    reject(responder, "invalid message");
+    return TRUE;
+  }
+  char* text = jsc_value_to_string(value);
+  const std::string message(text ? text : "");
+  g_free(text);
+  take_message(host, message, std::move(responder));
+  return TRUE;
+}
+
+}  // namespace
+
+void connect_bridge(Host& host, WebKitUserContentManager* manager) {
+  const std::string signal = fmt::format("script-message-with-reply-received::{}", message_handler);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(message_received), &host);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, message_handler,
+                                                                        nullptr);
+}
+
+void add_page_scripts(const config::SetupContext& context, WebKitUserContentManager* manager) {
+  for (std::size_t i = 0; i < context.page_scripts.size(); ++i) {
+    // The first script is the bridge, written against a `post` function that this host supplies.
+    const std::string source =
+        i == 0 ? fmt::format("(function (post) {{\n{}\n}})((function (handler) {{\n"
+                             "  return (message) => handler.postMessage(message);\n"
+                             "}})(window.webkit.messageHandlers.{}));\n",
+                             context.page_scripts[i], message_handler)
+               : std::string(context.page_scripts[i]);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  }
+}
+
+}  // namespace vantorin::shell::webkitgtk

@@ -1,0 +1,72 @@
+// Events to the page, in batches: each emit only queues the event, and one script evaluation a
+// few milliseconds later hands the page everything queued since, so a burst of thousands of log
+// lines costs a few evaluations instead of thousands. Events nobody listens to are dropped.
+
+#include "config/page_scripts.hpp"
+#include "shell/webkitgtk/host.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::shell {
+
+namespace webkitgtk {
+
+namespace {
+
+constexpr guint batch_interval_ms = 8;
+
+struct FlushTask {
+  std::weak_ptr<Host> host;
+};
+
+gboolean flush_events(gpointer data) {
+  const auto* task = static_cast<FlushTask*>(data);
+  auto host = task->host.lock();
+  if (!host) return G_SOURCE_REMOVE;
+  std::string batch;
+  {
+    std::lock_guard guard(host->events_lock);
+    batch.swap(host->pending_events);
+    host->flush_scheduled = false;
+  }
+  if (host->view && !batch.empty()) {
+    const std::string script = fmt::format("window.{0} && window.{0}([{1}]);",
+                                           config::event_delivery_function, batch);
+    webkit_web_view_evaluate_javascript(host->view, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void forget_listeners(Host& host) {
+  std::lock_guard guard(host.events_lock);
+  host.listeners.clear();
+  host.pending_events.clear();
+}
+
+}  // namespace webkitgtk
+
+Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+  Host& host = *app.host;
+  if (!host.window_alive) return {};
+  const std::string item =
+      nlohmann::json::array({event, payload}).dump(-1, ' ', false,
+                                                   nlohmann::json::error_handler_t::replace);
+  std::lock_guard guard(host.events_lock);
+  if (!host.listeners.contains(event)) return {};
+  if (!host.pending_events.empty()) host.pending_events += ',';
+  host.pending_events += item;
+  if (!host.flush_scheduled) {
+    host.flush_scheduled = true;
+    // g_timeout_add is safe from any thread; the flush runs on the main loop.
+    g_timeout_add_full(G_PRIORITY_DEFAULT, webkitgtk::batch_interval_ms, webkitgtk::flush_events,
+                       new webkitgtk::FlushTask{host.self},
+                       [](gpointer data) { delete static_cast<webkitgtk::FlushTask*>(data); });
+  }
+  return {};
+}
+
+}  // namespace vantorin::shell
