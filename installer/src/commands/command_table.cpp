@@ -3,6 +3,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "commands/get_mode.hpp"
+#include "commands/show_window.hpp"
 
 #include <array>
 
@@ -11,6 +12,7 @@ namespace vantorin::commands {
 namespace {
 constexpr std::array commands{
     CommandEntry{"get_mode", &get_mode_command, nullptr},
+    CommandEntry{"show_window", &show_window_command, nullptr},
 };
 }  // namespace
 

@@ -1,0 +1,29 @@
+#include "commands/main_window_events.hpp"
+
+#include <thread>
+
+namespace vantorin::commands {
+
+CloseState& process_close_state() {
+  static CloseState state;
+  return state;
+}
+
+void destroy_main_window_later(shell::AppHandle app) {
+  std::this_thread::sleep_for(close_delay);
+  (void)shell::destroy_window(app, "main");
+}
+
+shell::CloseAnswer on_main_window_event(const shell::AppHandle& app, const shell::WindowEvent& event,
+                                        CloseState& state) {
+  if (event.kind != shell::WindowEventKind::close_requested) return shell::CloseAnswer::allow;
+  if (state.closing_started.exchange(true)) return shell::CloseAnswer::prevent;
+  if (!shell::has_window(app, "main")) return shell::CloseAnswer::prevent;
+  (void)shell::emit(app, "app://closing", nullptr);
+  // std::thread throws when it cannot start a thread; uncaught, that ends the process as a
+  // fatal error, which is what a close sequence that cannot run must do.
+  std::thread(destroy_main_window_later, app).detach();
+  return shell::CloseAnswer::prevent;
+}
+
+}  // namespace vantorin::commands

@@ -1,0 +1,11 @@
+#include "commands/show_window.hpp"
+
+namespace vantorin::commands {
+void show_window_command(const shell::AppHandle& app, SetupState&, shell::Invoke& call) {
+  if (shell::has_window(app, "main")) {
+    (void)shell::show_window(app, "main");
+    (void)shell::focus_window(app, "main");
+  }
+  shell::resolve(call.responder, nullptr);
+}
+}  // namespace vantorin::commands
