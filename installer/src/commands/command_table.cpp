@@ -3,6 +3,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "commands/get_mode.hpp"
+#include "commands/pick_install_dir.hpp"
 #include "commands/show_window.hpp"
 
 #include <array>
@@ -13,6 +14,7 @@ namespace {
 constexpr std::array commands{
     CommandEntry{"get_mode", &get_mode_command, nullptr},
     CommandEntry{"show_window", &show_window_command, nullptr},
+    CommandEntry{"pick_install_dir", nullptr, &pick_install_dir_command},
 };
 }  // namespace
 

@@ -1,0 +1,144 @@
+#include "update/apply.hpp"
+
+#include "integration/single_instance.hpp"
+#include "platform/os_error.hpp"
+#include "support/text.hpp"
+#include "update/child_run.hpp"
+#include "update/curl.hpp"
+#include "update/file_ops.hpp"
+#include "update/sha256.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool refused_in_file_names(char32_t c) {
+  const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+  return control || c == U'\\' || c == U'/' || c == U':' || c == U'*' || c == U'?' || c == U'"' ||
+         c == U'<' || c == U'>' || c == U'|';
+}
+
+// Same length and equal without regard to ASCII case; nothing trimmed.
+bool same_digest(std::string_view computed, std::string_view expected) {
+  if (computed.size() != expected.size()) return false;
+  for (std::size_t i = 0; i < computed.size(); ++i) {
+    char a = computed[i], b = expected[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+void delete_if_not_folder(const fs::path& file) {
+  std::error_code ignored;
+  if (!fs::is_directory(fs::symlink_status(file, ignored))) fs::remove(file, ignored);
+}
+
+// Puts the download in place of the target when it can; gives the program to start.
+fs::path swap_into_place(const std::optional<fs::path>& target, const fs::path& download) {
+  if (!target) return download;
+  const fs::path old_file = old_file_for(*target);
+  delete_if_not_folder(old_file);
+  if (!rename_file(*target, old_file)) return download;
+  if (rename_file(download, *target)) return *target;
+  // Across volumes a rename fails: copy instead.
+  std::error_code ec;
+  fs::copy_file(download, *target, fs::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    fs::remove(download, ec);
+    return *target;
+  }
+  (void)rename_file(old_file, *target);
+  return download;
+}
+
+}  // namespace
+
+std::string download_file_name(std::string_view version) {
+  std::string name = "Vantorin-Setup-";
+  for (std::size_t pos = 0; pos < version.size();) {
+    const char32_t c = next_code_point(version, pos);
+    if (refused_in_file_names(c)) name += '_';
+    else append_utf8(name, c);
+  }
+  return name + ".exe";
+}
+
+fs::path old_file_for(const fs::path& executable) {
+  fs::path old = executable;
+  old.replace_extension("exe.old");
+  return old;
+}
+
+ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view version,
+                                 std::string_view url, std::string_view sha256) {
+  const fs::path download = place.temp_folder / text_to_path(download_file_name(version));
+
+  // "--" ends curl's options: a url starting with "-" is still read as an address.
+  const auto run = run_curl({"-fSL", "--retry", "2", "--max-time", "600", "-o",
+                             path_to_text(download), "--", std::string(url)});
+  if (!run) return std::unexpected(fmt::format("não consegui iniciar o download ({})", run.error().message()));
+  if (run->exit_code != 0) {
+    return std::unexpected(fmt::format("download falhou: {}", trim(sanitize_utf8(run->err))));
+  }
+
+  const auto bytes = read_file_bytes(download);
+  if (!bytes) return std::unexpected(fmt::format("lendo download: {}", bytes.error().message()));
+  const auto digest = sha256_hex(*bytes);
+  if (!digest || !same_digest(*digest, sha256)) {
+    std::error_code ignored;
+    fs::remove(download, ignored);
+    return std::unexpected("sha256 não confere — download corrompido/adulterado");
+  }
+  make_startable(download);
+
+  const fs::path program = swap_into_place(place.target, download);
+  integration::release_single_instance();
+  if (auto started = start_program(program); !started) {
+    return std::unexpected(self_update_launch_error(started.error()));
+  }
+  return {};
+}
+
+ApplyResult apply_self_update(std::string_view version, std::string_view url, std::string_view sha256) {
+  ApplyPlace place;
+  if (auto exe = running_executable()) place.target = std::move(*exe);
+  std::error_code ec;
+  place.temp_folder = fs::temp_directory_path(ec);
+  // Never a download relative to the working folder.
+  if (ec || !place.temp_folder.is_absolute()) {
+    return std::unexpected(fmt::format("não consegui iniciar o download ({})",
+                                       platform::os_error(ec ? ec.value() : 2).message()));
+  }
+  return apply_self_update_in(place, version, url, sha256);
+}
+
+asio::awaitable<runtime::BlockingResult<ApplyResult>> apply_self_update_task(std::string version,
+                                                                             std::string url,
+                                                                             std::string sha256) {
+  co_return co_await runtime::spawn_blocking(
+      [version = std::move(version), url = std::move(url), sha256 = std::move(sha256)] {
+        return apply_self_update(version, url, sha256);
+      });
+}
+
+std::string self_update_launch_error(const Error& system_error) {
+  return fmt::format("não consegui abrir o instalador novo: {}", system_error.message());
+}
+
+void remove_stale_old_exe_beside(const fs::path& executable) {
+  const fs::path old_file = old_file_for(executable);
+  std::error_code ignored;
+  if (fs::is_regular_file(old_file, ignored)) fs::remove(old_file, ignored);
+}
+
+void remove_stale_old_exe() {
+  if (auto exe = running_executable()) remove_stale_old_exe_beside(*exe);
+}
+
+}  // namespace vantorin::update

@@ -1,0 +1,55 @@
+#pragma once
+// Replacing the running setup program with a newer one: download into the temporary folder, check
+// its SHA-256, swap it in place of the running executable (the old one kept as "exe.old"), give up
+// the single-instance guard and start it. The caller then ends the process.
+
+#include "runtime/runtime.hpp"
+#include "support/error.hpp"
+
+#include <asio/awaitable.hpp>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorin::update {
+
+// A plain error text, shown to the page unchanged; success carries nothing.
+using ApplyResult = std::expected<void, std::string>;
+
+// "Vantorin-Setup-<version>.exe", every character Windows refuses in a file name (\ / : * ? " < > |
+// and the control characters) replaced by "_".
+std::string download_file_name(std::string_view version);
+
+// The path with its extension replaced by "exe.old" ("setup.exe" gives "setup.exe.old").
+std::filesystem::path old_file_for(const std::filesystem::path& executable);
+
+// Where the swap happens: the program to replace (nothing when it cannot be found) and the folder
+// the download goes to.
+struct ApplyPlace {
+  std::optional<std::filesystem::path> target;
+  std::filesystem::path temp_folder;
+};
+
+ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view version,
+                                 std::string_view url, std::string_view sha256);
+
+// In place of the running executable, downloading into the system's temporary folder.
+ApplyResult apply_self_update(std::string_view version, std::string_view url, std::string_view sha256);
+
+// The apply on the blocking pool; the failure is the description of a task that ended by a fault.
+asio::awaitable<runtime::BlockingResult<ApplyResult>> apply_self_update_task(std::string version,
+                                                                             std::string url,
+                                                                             std::string sha256);
+
+// "não consegui abrir o instalador novo: <system error>".
+std::string self_update_launch_error(const Error& system_error);
+
+// Deletes the "exe.old" file left beside the running executable by an earlier update; ignores
+// every failure.
+void remove_stale_old_exe();
+void remove_stale_old_exe_beside(const std::filesystem::path& executable);
+
+}  // namespace vantorin::update
