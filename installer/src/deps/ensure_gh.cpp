@@ -1,0 +1,62 @@
+#include "deps/gh_script.hpp"
+#include "deps/powershell.hpp"
+#include "deps/prerequisites.hpp"
+#include "deps/run_streamed.hpp"
+#include "deps/tool_lookup.hpp"
+#include "deps/winget.hpp"
+#include "integration/user_path.hpp"
+#include "platform/environment.hpp"
+#include "platform/trust.hpp"
+#include "runtime/runtime.hpp"
+#include "support/text.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::deps {
+
+using events::StepId;
+
+asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app) {
+  auto installed = co_await winget_install(app, StepId::gh, "GitHub.cli");
+  if (!installed) co_return fail(std::move(installed).error());
+  if (find_in_path("gh")) co_return Result<void>{};
+
+  events::emit_log_line(app, StepId::gh, "info",
+                        "winget indisponível/falhou — baixando o gh oficial (zip, sem admin)…");
+  const auto local = platform::get_env("LOCALAPPDATA");
+  if (!local) co_return fail("LOCALAPPDATA indefinido");
+  const std::filesystem::path destination = text_to_path(*local) / "Programs" / "gh";
+
+  auto ran = co_await run_streamed(app, StepId::gh, std::string(powershell_program),
+                                   powershell_args(gh_install_script(path_to_text(destination))));
+  if (!ran) co_return fail(std::move(ran).error());
+  if (*ran != 0) co_return fail("download/extração do gh falhou");
+
+  const std::filesystem::path bin = destination / "bin";
+  const std::filesystem::path gh = bin / "gh.exe";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(gh, ec))) {
+    co_return fail(fmt::format("gh.exe não apareceu em {}", path_to_text(gh)));
+  }
+  // The unpacked program is run from PATH later: it goes there only when its signature verifies.
+  auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(gh); });
+  if (!trusted || !*trusted) {
+    Error cause = trusted ? std::move(*trusted).error() : make_error(trusted.error());
+    co_return fail(context(fmt::format("assinatura de {} não verificada; PATH não alterado",
+                                       path_to_text(gh)),
+                           std::move(cause)));
+  }
+
+  auto added = integration::add_to_user_path(bin);
+  if (!added) {
+    events::emit_log_line(app, StepId::gh, "stderr",
+                          fmt::format("PATH não atualizado: {}", added.error().message()));
+  } else if (*added) {
+    integration::broadcast_environment_change();
+    events::emit_log_line(app, StepId::gh, "info",
+                          fmt::format("{} adicionado ao PATH", path_to_text(bin)));
+  }
+  co_return Result<void>{};
+}
+
+}  // namespace vantorin::deps

@@ -1,0 +1,58 @@
+#include "deps/exit_status.hpp"
+#include "deps/powershell.hpp"
+#include "deps/prerequisites.hpp"
+#include "deps/run_streamed.hpp"
+#include "deps/tool_lookup.hpp"
+#include "deps/winget.hpp"
+#include "platform/trust.hpp"
+#include "runtime/runtime.hpp"
+#include "support/text.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::deps {
+
+using events::StepId;
+
+asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
+  auto installed = co_await winget_install(app, StepId::git, "Git.Git");
+  if (!installed) co_return fail(std::move(installed).error());
+  if (find_in_path("git")) co_return Result<void>{};
+
+  events::emit_log_line(app, StepId::git, "info",
+                        "winget indisponível — baixando o instalador oficial do Git…");
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) co_return fail(context("pasta temporária", make_error(ec.message())));
+  const std::filesystem::path installer = temp / "vantorin-git-setup.exe";
+  const std::string installer_text = path_to_text(installer);
+
+  const std::string url = co_await git_installer_url();
+  const std::string download = fmt::format(
+      "$ProgressPreference='SilentlyContinue'; Invoke-WebRequest '{}' -OutFile '{}'",
+      powershell_quoted(url), powershell_quoted(installer_text));
+  auto downloaded = co_await run_streamed(app, StepId::git, std::string(powershell_program),
+                                          powershell_args(download));
+  if (!downloaded) co_return fail(std::move(downloaded).error());
+  if (*downloaded != 0) co_return fail("download do Git falhou");
+
+  // A downloaded program runs only when its signature verifies; one that does not is removed.
+  auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(installer); });
+  if (!trusted || !*trusted) {
+    std::filesystem::remove(installer, ec);
+    Error cause = trusted ? std::move(*trusted).error() : make_error(trusted.error());
+    co_return fail(context("assinatura do instalador do Git não verificada; instalador apagado sem executar",
+                           std::move(cause)));
+  }
+
+  const std::filesystem::path log = temp / "vantorin-git-setup.log";
+  std::vector<std::string> installer_args = {"/VERYSILENT", "/NORESTART", "/CURRENTUSER", "/NOICONS"};
+  installer_args.push_back("/LOG=" + path_to_text(log));
+  auto ran = co_await run_streamed(app, StepId::git, installer_text, std::move(installer_args));
+  if (!ran) co_return fail(std::move(ran).error());
+  std::filesystem::remove(installer, ec);  // a file left behind is no failure
+  if (*ran != 0) co_return fail(fmt::format("instalador do Git saiu com {}", exit_status_text(*ran)));
+  co_return Result<void>{};
+}
+
+}  // namespace vantorin::deps

@@ -1,0 +1,18 @@
+#pragma once
+// How the prerequisite installers run their PowerShell scripts.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorin::deps {
+
+inline constexpr std::string_view powershell_program = "powershell";
+
+// "-NoProfile", "-ExecutionPolicy", "Bypass", "-Command", then the script as one argument.
+std::vector<std::string> powershell_args(std::string script);
+
+// A text for the inside of a single-quoted PowerShell string: every ' written twice.
+std::string powershell_quoted(std::string_view text);
+
+}  // namespace vantorin::deps

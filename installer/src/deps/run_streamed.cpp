@@ -1,0 +1,75 @@
+#include "deps/run_streamed.hpp"
+
+#include "deps/output_lines.hpp"
+#include "runtime/runtime.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <array>
+
+namespace vantorin::deps {
+namespace {
+
+constexpr std::size_t read_buffer_size = 8192;
+
+asio::awaitable<void> pump_lines(platform::PipeReader pipe, LineSender sender,
+                                 std::string_view stream) {
+  OutputLines lines;
+  const LineSink sink = [&](std::string line) {
+    runtime::send(sender, StreamLine{stream, std::move(line)});
+  };
+  std::array<char, read_buffer_size> buffer;
+  for (;;) {
+    auto read = co_await runtime::spawn_blocking(
+        [&pipe, &buffer] { return platform::read_pipe(pipe, buffer); });
+    // A failed read ends the reader at once, without a trace.
+    if (!read || !*read) co_return;
+    if (**read == 0) break;
+    feed_output(lines, std::string_view(buffer.data(), **read), sink);
+  }
+  finish_output(lines, sink);
+}
+
+}  // namespace
+
+asio::awaitable<void> pump_stdout_lines(platform::PipeReader pipe, LineSender sender) {
+  return pump_lines(std::move(pipe), std::move(sender), "stdout");
+}
+
+asio::awaitable<void> pump_stderr_lines(platform::PipeReader pipe, LineSender sender) {
+  return pump_lines(std::move(pipe), std::move(sender), "stderr");
+}
+
+asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events::StepId step,
+                                                    std::string program,
+                                                    std::vector<std::string> args) {
+  events::emit_log_line(app, step, "info", fmt::format("$ {} {}", program, fmt::join(args, " ")));
+
+  auto started = [&]() -> Result<platform::PipedChild> {
+    auto path = platform::resolve_program(program);
+    if (!path) return fail(std::move(path).error());
+    return platform::start_piped_child(*path, args);
+  }();
+  if (!started) {
+    co_return fail(context(fmt::format("não consegui iniciar {}", program), std::move(started).error()));
+  }
+
+  {
+    auto [sender, receiver] = runtime::make_channel<StreamLine>();
+    runtime::spawn(pump_stdout_lines(std::move(started->out), sender));
+    runtime::spawn(pump_stderr_lines(std::move(started->err), sender));
+    sender = {};  // ours goes; the channel closes when both readers are done
+    while (auto message = co_await runtime::receive(receiver)) {
+      events::emit_log_line(app, step, message->stream, message->line);
+    }
+  }
+
+  auto code = co_await runtime::spawn_blocking(
+      [&process = started->process] { return platform::wait_for_exit(process); });
+  if (!code) co_return fail(context("esperando processo filho", make_error(code.error())));
+  if (!*code) co_return fail(context("esperando processo filho", std::move(*code).error()));
+  co_return **code;
+}
+
+}  // namespace vantorin::deps

@@ -1,0 +1,39 @@
+#pragma once
+// Running an outside program hidden while its output goes, line by line as it comes, to the page's
+// log under the step it belongs to.
+
+#include "events/emit.hpp"
+#include "platform/child_process.hpp"
+#include "runtime/channel.hpp"
+#include "support/error.hpp"
+
+#include <asio/awaitable.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorin::deps {
+
+// One output line and the stream it came from ("stdout" or "stderr").
+struct StreamLine {
+  std::string_view stream;
+  std::string line;
+};
+
+using LineSender = runtime::Sender<StreamLine>;
+
+// Logs "$ <program> <args joined by blanks>", starts the program (a bare name or a path), logs
+// every non-blank output line as it arrives and gives the exit code once both streams ended and
+// the program exited. A code other than 0 is no error here.
+asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events::StepId step,
+                                                    std::string program,
+                                                    std::vector<std::string> args);
+
+// The two readers: each reads its pipe through an 8 KiB buffer until it ends (or fails, which ends
+// it silently) and sends its lines tagged "stdout" or "stderr".
+asio::awaitable<void> pump_stdout_lines(platform::PipeReader pipe, LineSender sender);
+asio::awaitable<void> pump_stderr_lines(platform::PipeReader pipe, LineSender sender);
+
+}  // namespace vantorin::deps

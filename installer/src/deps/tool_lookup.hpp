@@ -1,0 +1,41 @@
+#pragma once
+// Finding the outside tools the application needs, the way a command prompt finds them: the
+// folders of PATH with the extensions of PATHEXT. Nothing here changes anything or fails: a
+// missing variable, an unreadable folder or a tool that is not there all come out as none.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorin::deps {
+
+// A path list split by the platform's rule. Windows: ";" separates entries and a stretch between
+// double quotes may hold ";" (the quotes are dropped). POSIX: ":" separates entries. Empty entries
+// are kept.
+std::vector<std::string> split_windows_path_list(std::string_view list);
+std::vector<std::string> split_posix_path_list(std::string_view list);
+std::vector<std::string> split_path_list(std::string_view list);
+
+// The lower-case extensions tried after the bare name, built from PATHEXT (unset: ".com", ".exe",
+// ".bat", ".cmd"), with ".cmd", ".ps1" and ".exe" appended when missing.
+std::vector<std::string> path_extensions(std::optional<std::string_view> pathext);
+
+// Whether something that is not a folder is at the path (links followed; an application execution
+// alias counts as a file).
+bool is_file(const std::filesystem::path& path);
+
+// The first file named `name` or `name` + one of the extensions in the absolute folders of PATH.
+// Empty and relative entries are passed over: what is found here is run, and such an entry would
+// run whatever lies in the current folder.
+std::optional<std::filesystem::path> find_in_path(std::string_view name);
+
+// winget on PATH, else its execution alias under %LOCALAPPDATA%\Microsoft\WindowsApps.
+std::optional<std::filesystem::path> find_winget();
+
+// The Claude Code tool: VANTORIN_CLAUDE_BIN when it names a file, then PATH, then the places its
+// installers use below the home folder.
+std::optional<std::filesystem::path> find_claude();
+
+}  // namespace vantorin::deps

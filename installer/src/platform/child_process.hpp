@@ -1,0 +1,79 @@
+#pragma once
+// Hidden child processes whose output is read through pipes. The child gets the null device as
+// standard input, one pipe for standard output and one for standard error, no console window
+// (CREATE_NO_WINDOW), and inherits nothing else: on Windows only the three handles are passed
+// (PROC_THREAD_ATTRIBUTE_HANDLE_LIST), on POSIX every other descriptor is closed in the child.
+// The working folder and the environment are the caller's.
+
+#include "support/error.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorin::platform {
+
+#ifdef _WIN32
+using NativeHandle = void*;
+#else
+using NativeHandle = int;
+#endif
+
+// The read end of a child's output pipe; closed when it goes away.
+struct PipeReader {
+  NativeHandle handle;
+  explicit PipeReader(NativeHandle h);
+  PipeReader(PipeReader&& other) noexcept;
+  PipeReader& operator=(PipeReader&&) = delete;
+  PipeReader(const PipeReader&) = delete;
+  ~PipeReader();
+};
+
+// A started child: the process handle (Windows) or id (POSIX) until it has been waited for.
+struct ChildProcess {
+  NativeHandle handle;
+  bool waited = false;
+  explicit ChildProcess(NativeHandle h);
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ~ChildProcess();
+};
+
+struct PipedChild {
+  ChildProcess process;
+  PipeReader out;
+  PipeReader err;
+};
+
+// A program given as text: a bare name ("powershell") is looked up with find_system_program, and
+// fails with the system's "file not found" error when it is nowhere; anything holding a folder
+// part is taken as the path it names.
+Result<std::filesystem::path> resolve_program(std::string_view program);
+
+// Starts `program` (a path) with `args`, each passed as one argument (the standard Windows quoting
+// on Windows). Fails with the operating-system error.
+Result<PipedChild> start_piped_child(const std::filesystem::path& program,
+                                     const std::vector<std::string>& args);
+
+// Reads what is available, up to the buffer's size; 0 at the end of the stream.
+Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer);
+
+// Waits for the child to end and gives its 32-bit exit code. On POSIX a child ended by signal N
+// gives 128 + N, as shells report it.
+Result<std::uint32_t> wait_for_exit(ChildProcess& child);
+
+struct CapturedOutput {
+  std::uint32_t exit_code = 0;
+  std::string out;  // the raw bytes of standard output
+  std::string err;  // the raw bytes of standard error
+};
+
+// Starts the program, collects both outputs until they end, then waits for its exit. Blocking.
+Result<CapturedOutput> run_captured(const std::filesystem::path& program,
+                                    const std::vector<std::string>& args);
+
+}  // namespace vantorin::platform

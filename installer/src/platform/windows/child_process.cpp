@@ -1,0 +1,118 @@
+#include "platform/child_process.hpp"
+
+#include "platform/command_line.hpp"
+#include "platform/os_error.hpp"
+#include "platform/windows/wide.hpp"
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+
+namespace vantorin::platform {
+namespace {
+
+struct HandleCloser {
+  void operator()(void* h) const {
+    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+struct AttributeList {
+  std::vector<char> storage;
+  LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
+  ~AttributeList() {
+    if (list) DeleteProcThreadAttributeList(list);
+  }
+};
+
+// A pipe whose write end the child inherits and whose read end stays with us.
+Result<std::pair<OwnedHandle, OwnedHandle>> make_output_pipe() {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return fail(last_os_error());
+  OwnedHandle read_owned(read_end), write_owned(write_end);
+  if (!SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0)) return fail(last_os_error());
+  return std::pair{std::move(read_owned), std::move(write_owned)};
+}
+
+}  // namespace
+
+PipeReader::PipeReader(NativeHandle h) : handle(h) {}
+PipeReader::PipeReader(PipeReader&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
+PipeReader::~PipeReader() { HandleCloser{}(handle); }
+
+ChildProcess::ChildProcess(NativeHandle h) : handle(h) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : handle(std::exchange(other.handle, nullptr)), waited(other.waited) {}
+ChildProcess::~ChildProcess() { HandleCloser{}(handle); }
+
+Result<PipedChild> start_piped_child(const std::filesystem::path& program,
+                                     const std::vector<std::string>& args) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  OwnedHandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (nul.get() == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  auto out = make_output_pipe();
+  if (!out) return fail(std::move(out).error());
+  auto err = make_output_pipe();
+  if (!err) return fail(std::move(err).error());
+
+  // Only these three handles reach the child, even while other threads create inheritable ones.
+  std::array<HANDLE, 3> inherited = {nul.get(), out->second.get(), err->second.get()};
+  AttributeList attributes;
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  attributes.storage.resize(size);
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.storage.data());
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return fail(last_os_error());
+  attributes.list = list;
+  if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                 sizeof(inherited), nullptr, nullptr)) {
+    return fail(last_os_error());
+  }
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = nul.get();
+  startup.StartupInfo.hStdOutput = out->second.get();
+  startup.StartupInfo.hStdError = err->second.get();
+  startup.lpAttributeList = list;
+
+  std::vector<std::wstring> words{program.wstring()};
+  for (const auto& arg : args) words.push_back(wide(arg));
+  std::wstring command_line = join_windows_command_line(words);
+
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                      nullptr, nullptr, &startup.StartupInfo, &info)) {
+    return fail(last_os_error());
+  }
+  CloseHandle(info.hThread);
+  // Our copies of the write ends go now, so that the pipes end when the child (and whatever it
+  // passed them on to) is done with them.
+  return PipedChild{ChildProcess(info.hProcess), PipeReader(out->first.release()),
+                    PipeReader(err->first.release())};
+}
+
+Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), MAXDWORD));
+  if (ReadFile(pipe.handle, buffer.data(), want, &got, nullptr)) return got;
+  const DWORD code = GetLastError();
+  if (code == ERROR_BROKEN_PIPE) return 0;  // every writer has closed its end
+  return fail(os_error(static_cast<int>(code)));
+}
+
+Result<std::uint32_t> wait_for_exit(ChildProcess& child) {
+  if (WaitForSingleObject(child.handle, INFINITE) == WAIT_FAILED) return fail(last_os_error());
+  DWORD code = 0;
+  if (!GetExitCodeProcess(child.handle, &code)) return fail(last_os_error());
+  child.waited = true;
+  return static_cast<std::uint32_t>(code);
+}
+
+}  // namespace vantorin::platform
