@@ -2,6 +2,9 @@
 
 set(VANTORIN_WARNINGS -Wall -Wextra -Werror)
 
+set(VANTORIN_WINE_PROFILE_TESTS integration_tests uninstall_tests install_tests commands_tests main_tests
+    webview2_tests deps_tests update_tests platform_tests)
+
 if(WIN32)
   set(VANTORIN_OS windows)
 else()
@@ -40,6 +43,11 @@ function(vantorin_test name)
     target_link_options(${name} PRIVATE -static)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    # Under Wine the registry, the known folders and the user PATH are the prefix's own, shared
+    # by every test executable: those that touch them run one at a time.
+    if(name IN_LIST VANTORIN_WINE_PROFILE_TESTS)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_user_profile)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
   endif()
