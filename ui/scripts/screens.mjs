@@ -3,7 +3,7 @@
 //   node scripts/screens.mjs            (after `npm run build`)
 import { createServer } from 'node:http';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, existsSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join, extname, normalize, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -109,14 +109,14 @@ const step = (id, status, detail = null) => ({ detail, id, status });
 
 // ---- helpers used by the scenarios ----
 async function visible(page, text, exact = true) {
-  await page.getByText(text, { exact }).first().waitFor({ state: 'visible', timeout: 6000 });
+  await page.getByText(text, { exact }).first().waitFor({ state: 'visible', timeout: 15000 });
 }
 async function hidden(page, text, exact = true) {
   const n = await page.getByText(text, { exact }).count();
   if (n !== 0) throw new Error(`"${text}" should not be shown (${n} found)`);
 }
 async function settled(page) {
-  await page.locator('[data-testid=intro]').waitFor({ state: 'detached', timeout: 8000 });
+  await page.locator('[data-testid=intro]').waitFor({ state: 'detached', timeout: 30000 });
   await page.waitForTimeout(700);
 }
 async function emit(page, name, payload) {
@@ -145,6 +145,24 @@ async function toProgress(page) {
 }
 
 const scenarios = [
+  {
+    name: '00-intro',
+    bridge: true,
+    answers: installAnswers(plan()),
+    clock: true,
+    async run(page) {
+      // With a fake clock: 0.6 s after load the tile has grown in and holds; the shell is hidden.
+      await page.locator('[data-testid=intro]').waitFor({ state: 'attached', timeout: 15000 });
+      await page.clock.runFor(600);
+      check((await page.locator('[data-testid=intro]').count()) === 1, 'the intro layer should be present');
+      const shellOpacity = await page.locator('[data-testid=shell]').evaluate((el) => getComputedStyle(el).opacity);
+      check(Number(shellOpacity) < 0.01, `the shell should be hidden during the intro (opacity ${shellOpacity})`);
+      const tile = await page.locator('[data-testid=intro] > div').evaluate((el) => getComputedStyle(el).transform);
+      check(tile === 'none' || tile === 'matrix(1, 0, 0, 1, 0, 0)', `the tile should be at scale 1 (${tile})`);
+      const c = await calls(page);
+      check(c.some((x) => x.cmd === 'show_window'), 'show_window should be called');
+    },
+  },
   {
     name: '01-boot-error',
     bridge: true,
@@ -413,25 +431,34 @@ const scenarios = [
 // ---- run ----
 rmSync(outDir, { recursive: true, force: true });
 mkdirSync(outDir, { recursive: true });
-const userDataDir = mkdtempSync(join(tmpdir(), 'vantorin-ui-chromium-'));
-const context = await chromium.launchPersistentContext(userDataDir, {
-  executablePath: CHROMIUM,
-  headless: true,
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-  viewport: { width: WIDTH, height: HEIGHT },
-  deviceScaleFactor: 1,
-  locale: 'pt-BR',
-  timezoneId: 'America/Sao_Paulo',
-});
+// One browser per worker, each with a fresh user-data-dir and one page at a time: a page in a
+// background tab gets no animation frames, and the intro waits on them.
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+const userDataDirs = [];
+async function launch() {
+  const dir = mkdtempSync(join(tmpdir(), 'vantorin-ui-chromium-'));
+  userDataDirs.push(dir);
+  const context = await chromium.launchPersistentContext(dir, {
+    timeout: 60000,
+    executablePath: CHROMIUM,
+    headless: true,
+    args: FLAGS,
+    viewport: { width: WIDTH, height: HEIGHT },
+    deviceScaleFactor: 1,
+    locale: 'pt-BR',
+    timezoneId: 'America/Sao_Paulo',
+  });
+  return context;
+}
 
 const only = process.argv.slice(2);
 let passed = 0;
@@ -439,17 +466,29 @@ let failed = 0;
 const started = Date.now();
 const queue = scenarios.filter((s) => only.length === 0 || only.some((o) => s.name.includes(o)));
 
-async function runOne(s) {
+async function runOne(shared, s) {
+  // The fake clock belongs to a whole browser context: such a scenario gets a browser of its own.
+  const context = s.clock ? await launch() : shared;
   const page = await context.newPage();
+  for (const other of context.pages()) if (other !== page) await other.close();
+  await page.bringToFront();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
   });
   try {
+    if (s.clock) {
+      // time stands still until the scenario moves it
+      await page.clock.install({ time: T0 });
+      await page.clock.pauseAt(T0 + 1000);
+    }
     await page.addInitScript(installBridge, { bridge: s.bridge, answers: s.answers });
+    const t0 = Date.now();
     await page.goto(base, { waitUntil: 'load' });
+    if (process.env.SCREENS_DEBUG) console.log(`  ${s.name}: loaded in ${Date.now() - t0} ms`);
     await s.run(page);
+    if (process.env.SCREENS_DEBUG) console.log(`  ${s.name}: ran in ${Date.now() - t0} ms`);
     await page.screenshot({ path: join(outDir, `${s.name}.png`), omitBackground: true });
     if (problems.length) throw new Error(problems.join('; '));
     passed++;
@@ -462,16 +501,24 @@ async function runOne(s) {
     } catch {}
   } finally {
     await page.close();
+    if (context !== shared) await context.close();
   }
 }
 
-const workers = Array.from({ length: Math.min(4, queue.length) }, async () => {
-  while (queue.length) await runOne(queue.shift());
+const nWorkers = Math.max(1, Math.min(4, Math.floor(availableParallelism() / 2), queue.length));
+const workers = Array.from({ length: nWorkers }, async () => {
+  const t = Date.now();
+  const context = await launch();
+  if (process.env.SCREENS_DEBUG) console.log(`  browser up in ${Date.now() - t} ms`);
+  try {
+    while (queue.length) await runOne(context, queue.shift());
+  } finally {
+    await context.close();
+  }
 });
 await Promise.all(workers);
-await context.close();
 server.close();
-rmSync(userDataDir, { recursive: true, force: true });
+for (const dir of userDataDirs) rmSync(dir, { recursive: true, force: true });
 console.log(`screens: ${((Date.now() - started) / 1000).toFixed(1)} s, written to ui/screenshots/`);
 console.log(`screens: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

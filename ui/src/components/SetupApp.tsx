@@ -46,6 +46,15 @@ function sleep(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+/**
+ * Waits for an animation to end, or for its duration plus a margin: a web view that stops
+ * reporting the end of an animation (seen in a busy headless Chromium) must not leave the
+ * shell hidden behind the intro.
+ */
+function animated(run: Promise<unknown>, seconds: number): Promise<unknown> {
+  return Promise.race([run, sleep(seconds * 1000 + 400)]);
+}
+
 /** The cover scale of intro step 6: the tile covers the window's diagonal. */
 export function coverScale(width: number, height: number): number {
   return Math.hypot(width, height) / 80 + 0.5;
@@ -168,14 +177,14 @@ export function SetupApp() {
         await twoFrames();
         if (!alive.current) return; // taken down meanwhile: nothing left to show
         chimeIntro();
-        await tile.start({ scale: 1, opacity: 1, transition: { duration: 0.45, ease: EASE_OUT_EXPO } });
+        await animated(tile.start({ scale: 1, opacity: 1, transition: { duration: 0.45, ease: EASE_OUT_EXPO } }), 0.45);
         await sleep(280);
         const g = coverScale(window.innerWidth, window.innerHeight);
         void overlay.start({ opacity: 1, transition: { duration: 0.3, ease: EASE_IN } });
-        await tile.start({ scale: g, transition: { duration: 0.55, ease: EASE_IN_OUT } });
+        await animated(tile.start({ scale: g, transition: { duration: 0.55, ease: EASE_IN_OUT } }), 0.55);
         shell.set({ opacity: 1, scale: 0.985, y: 0 });
         void shell.start({ scale: 1, transition: { duration: 0.6, ease: EASE_OUT_EXPO } });
-        await tile.start({ opacity: 0, transition: { duration: 0.45, ease: EASE_OUT } });
+        await animated(tile.start({ opacity: 0, transition: { duration: 0.45, ease: EASE_OUT } }), 0.45);
       } catch {
         // a torn-down page has nothing left to animate
       }
