@@ -233,9 +233,13 @@ TEST(ExtractPayloadTask, ExtractsTheEmbeddedContainer) {
   const auto folder = dir.path / "Vantorin";
   const auto app = shell::memory::make_app();
   const auto result = runtime::block_on(extract_payload_task(app, folder));
+  // Whichever container the build embedded: a real app, the placeholder, or a malformed file.
   const auto header = parse_payload_header(embedded_payload());
-  ASSERT_TRUE(header);
-  if (header->empty) {
+  if (!header) {
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().chain(), header.error().chain());
+    EXPECT_FALSE(fs::exists(folder));
+  } else if (header->empty) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().chain(),
               "este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
