@@ -36,7 +36,7 @@ export function LogView({ logs }: { logs: LogEvent[] }) {
           <div key={i} className="flex gap-2">
             <span className="shrink-0 text-faint">{logTime(l.ts)}</span>
             <span
-              className="min-w-0 whitespace-pre-wrap break-all"
+              className="min-w-0 whitespace-pre-wrap wrap-anywhere"
               style={{ color: logColor(l.stream) }}
             >
               {l.line}
