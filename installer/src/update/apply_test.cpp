@@ -118,16 +118,18 @@ TEST(SelfUpdateApply, DownloadFailures) {
   EXPECT_EQ(read_file(f.target), "old program");
 }
 
-TEST(SelfUpdateApply, NoCurlOrUnstartableProgram) {
+TEST(SelfUpdateApply, NoCurl) {
+  test::NoCurl no_curl;
+  TempDir temp;
+  const auto result = apply_self_update_in({std::nullopt, temp.path}, "1.2.3", "http://127.0.0.1:1/x", "");
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("não consegui iniciar o download (")) << result.error();
+  EXPECT_TRUE(result.error().ends_with("(os error 2))")) << result.error();
+}
+
+TEST(SelfUpdateApply, UnstartableProgram) {
   SwapFixture f;
   REQUIRE_SERVER(f.server);
-  {
-    test::NoCurl no_curl;
-    const auto result = apply_self_update_in(f.place(), "1.2.3", f.url, f.digest);
-    ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().starts_with("não consegui iniciar o download (")) << result.error();
-    EXPECT_TRUE(result.error().ends_with("(os error 2))")) << result.error();
-  }
   const std::string not_a_program = "this is not a program";
   const auto url = f.server.serve("/files/junk.exe", not_a_program);
   const auto result =

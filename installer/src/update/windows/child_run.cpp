@@ -2,6 +2,7 @@
 
 #include "platform/command_line.hpp"
 #include "platform/os_error.hpp"
+#include "update/windows/owned_handle.hpp"
 #include "support/text.hpp"
 
 #include <memory>
@@ -13,13 +14,6 @@ namespace vantorin::update {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
 std::wstring command_line_for(const fs::path& program, const std::vector<std::string>& arguments) {
   std::vector<std::wstring> args{program.wstring()};

@@ -1,6 +1,7 @@
 #include "update/file_ops.hpp"
 
 #include "platform/os_error.hpp"
+#include "update/windows/owned_handle.hpp"
 
 #include <memory>
 #include <windows.h>
@@ -9,14 +10,6 @@ namespace vantorin::update {
 
 namespace fs = std::filesystem;
 
-namespace {
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
-}  // namespace
 
 Result<fs::path> running_executable() {
   std::wstring buffer(MAX_PATH, L'\0');

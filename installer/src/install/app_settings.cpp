@@ -1,0 +1,78 @@
+#include "install/app_settings.hpp"
+
+#include "platform/environment.hpp"
+#include "support/text.hpp"
+#include "update/build_info.hpp"
+#include "update/file_ops.hpp"
+
+#include <toml++/toml.h>
+
+#include <sstream>
+
+namespace vantorin::install {
+
+namespace fs = std::filesystem;
+
+fs::path settings_file_in(const fs::path& roaming_app_data) {
+  return roaming_app_data / "vantorin" / "Vantorin" / "config" / "settings.toml";
+}
+
+namespace {
+
+std::optional<std::string> present_update_url(const toml::table& table) {
+  const auto* value = table.get_as<std::string>("update_url");
+  if (!value || trim(value->get()).empty()) return std::nullopt;
+  return value->get();
+}
+
+}  // namespace
+
+UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
+  if (trim(base_url).empty()) return std::nullopt;
+  const auto app_data = platform::get_env("APPDATA");
+  if (!app_data) return std::nullopt;
+  // An empty (or relative) APPDATA would put the file below the working folder.
+  const fs::path roaming = text_to_path(*app_data);
+  if (!roaming.is_absolute()) return std::nullopt;
+
+  const fs::path file = settings_file_in(roaming);
+  if (auto made = update::create_folders(file.parent_path()); !made) {
+    return std::unexpected(made.error().message());
+  }
+
+  std::string text;
+  if (auto read = update::read_file_bytes(file)) {
+    text = std::move(*read);
+  } else if (!read.error().is_not_found()) {
+    return std::unexpected(read.error().message());
+  }
+
+  toml::table table;
+  try {
+    table = toml::parse(text, path_to_text(file));
+  } catch (const toml::parse_error& e) {
+    // Not a TOML document: it stays as it is, for the application to deal with.
+    std::ostringstream where;
+    where << e.description() << " (" << e.source().begin << ")";
+    return std::unexpected(where.str());
+  }
+  if (auto present = present_update_url(table)) return present;
+
+  table.insert_or_assign("update_url", std::string(base_url));
+  std::string rewritten;
+  try {
+    std::ostringstream out;
+    out << table << '\n';
+    rewritten = out.str();
+  } catch (const std::exception& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+  if (auto written = update::write_file_bytes(file, rewritten); !written) {
+    return std::unexpected(written.error().message());
+  }
+  return std::string(base_url);
+}
+
+UpdateUrlAnswer ensure_update_url() { return ensure_update_url_with(update::update_base_url()); }
+
+}  // namespace vantorin::install

@@ -1,0 +1,16 @@
+#pragma once
+// A Win32 handle closed when it goes out of scope.
+
+#include <memory>
+#include <windows.h>
+
+namespace vantorin::update {
+
+struct HandleCloser {
+  void operator()(HANDLE h) const {
+    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+}  // namespace vantorin::update
