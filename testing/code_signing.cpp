@@ -21,8 +21,20 @@ void put(std::vector<char>& image, std::size_t at, T value) {
   std::memcpy(image.data() + at, &value, sizeof(T));  // little-endian, as PE wants
 }
 
+}  // namespace
+
+fs::path system_tool(std::string_view name) {
+  for (const auto& folder : platform::system_program_folders()) {
+    auto candidate = folder / platform::system_program_file_name(name);
+    if (platform::is_program_file(candidate)) return candidate;
+  }
+  throw std::runtime_error(std::string(name) + " not found");
+}
+
+namespace {
+
 void run_tool(const char* name, std::vector<std::string> args) {
-  const auto tool = platform::find_system_program(name);
+  const std::optional<fs::path> tool = system_tool(name);
   if (!tool) throw std::runtime_error(std::string(name) + " not found");
   auto run = platform::run_captured(*tool, args);
   if (!run) throw std::runtime_error(std::string(name) + ": " + run.error().chain());

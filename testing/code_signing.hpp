@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vantorin::testing {
 
 // The smallest PE image osslsigncode signs: headers and one section holding "ret".
 void write_minimal_pe(const std::filesystem::path& path);
+
+// A program of the system's own folders, whatever a test did to the lookup. Throws when missing.
+std::filesystem::path system_tool(std::string_view name);
 
 struct TestSigningCa {
   std::filesystem::path ca_certificate;    // PEM: the bundle to trust

@@ -7,7 +7,7 @@
 // "when" form a block that always runs. Commands:
 //   out <text> / err <text>   write to standard output / error; escapes \n \r \t \\ \xNN
 //   big <bytes>               write that many bytes of numbered lines to both streams, interleaved
-//   copy <from> <to>          copy a file (a "download")
+//   copy <from> <to>          copy a file, creating its folder (a "download")
 //   exit <code>               end with the code (decimal or 0x…); the default is 0
 
 #include <cstdint>
@@ -75,13 +75,20 @@ std::string unescape(const std::string& text) {
 #endif
 }
 
+// Numbered lines in blocks of about 4 KiB, alternating between the streams, so that a reader that
+// drained only one stream would leave the other one full.
 void write_big(std::size_t bytes) {
   std::size_t written = 0;
+  std::string block;
   for (int n = 0; written < bytes; ++n) {
     const std::string line = "line " + std::to_string(n) + " " + std::string(60, 'x') + "\n";
-    write_stream(1, line);
-    write_stream(2, line);
+    block += line;
     written += line.size();
+    if (block.size() >= 4096 || written >= bytes) {
+      write_stream(1, block);
+      write_stream(2, block);
+      block.clear();
+    }
   }
 }
 
@@ -120,6 +127,7 @@ int run(const fs::path& self, const std::vector<std::string>& args) {
       std::string from, to;
       words >> from >> to;
       std::error_code ec;
+      fs::create_directories(fs::u8path(to).parent_path(), ec);
       fs::copy_file(fs::u8path(from), fs::u8path(to), fs::copy_options::overwrite_existing, ec);
     } else if (command == "exit") end(static_cast<std::uint32_t>(std::stoul(rest, nullptr, 0)));
   }
