@@ -1,0 +1,32 @@
+#include "integration/data_cleanup.hpp"
+
+#include "integration/registry_text.hpp"
+#include "platform/registry.hpp"
+#include "support/text.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::integration {
+
+Result<std::string> data_cleanup_command(const std::filesystem::path& folder) {
+  const std::string text = path_to_text(folder);
+  // cmd expands %NAME% even inside double quotes, and a quote would end the quoted path: either
+  // could make the command delete some other folder.
+  if (text.find_first_of("%\"") != std::string::npos) {
+    return fail(fmt::format("a pasta {} contém % ou aspas e não pode ser apagada com segurança pelo cmd", text));
+  }
+  return fmt::format("cmd /c rmdir /s /q \"{}\"", text);
+}
+
+Result<> schedule_data_cleanup(const std::filesystem::path& folder) {
+  auto command = data_cleanup_command(folder);
+  if (!command) return std::unexpected(command.error());
+  auto key = platform::create_key(platform::RegistryRoot::current_user, run_once_key_path);
+  if (!key) return fail(context("abrindo RunOnce", key.error()));
+  if (auto written = platform::write_value(*key, data_cleanup_value, encode_sz(*command)); !written) {
+    return fail(context("gravando RunOnce", written.error()));
+  }
+  return {};
+}
+
+}  // namespace vantorin::integration

@@ -1,0 +1,20 @@
+#pragma once
+// The rules of a ";"-separated folder list such as the user Path value. Entries are compared after
+// trimming white space and trailing "\" or "/", without regard to case; nothing is expanded.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorin::integration {
+
+// Whether a (non-blank) entry names the folder.
+bool path_entry_matches(std::string_view entry, std::string_view folder);
+// Whether a removal of the folder keeps the entry: it is not blank and does not match.
+bool keep_path_entry(std::string_view entry, std::string_view folder);
+// The list with the folder appended, or none when it is already in it.
+std::optional<std::string> path_with_entry(std::string_view current, std::string_view folder);
+// The list without the folder (and without blank entries), or none when the folder is not in it.
+std::optional<std::string> path_without_entry(std::string_view current, std::string_view folder);
+
+}  // namespace vantorin::integration

@@ -1,0 +1,61 @@
+#include "integration/registry_text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vantorin::integration {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using platform::RegistryValue;
+
+TEST(RegistryText, DecodeTakesLittleEndianUnitsUpToTheFirstNul) {
+  const struct {
+    Bytes bytes;
+    std::string text;
+  } cases[] = {
+      {{}, ""},
+      {{'C', 0, ':', 0}, "C:"},
+      {{'a', 0, 'b'}, "a"},                                // a last odd byte is ignored
+      {{'a', 0, 0, 0, 'b', 0}, "a"},                       // a NUL in the middle ends the text
+      {{'%', 0, 'X', 0, '%', 0}, "%X%"},                   // nothing is expanded
+      {{0xE9, 0, 0x14, 0x20}, "é—"},                       // U+00E9, U+2014
+      {{0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},      // a surrogate pair
+      {{0x3D, 0xD8, 'x', 0}, "\xEF\xBF\xBDx"},             // an unpaired surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_registry_text(c.bytes), c.text);
+}
+
+TEST(RegistryText, EncodedTextsEndInOneNulUnit) {
+  EXPECT_EQ(encode_expand_sz("C:\\é"), (RegistryValue{platform::reg_expand_sz, {'C', 0, ':', 0, '\\', 0, 0xE9, 0, 0, 0}}));
+  EXPECT_EQ(encode_expand_sz(""), (RegistryValue{platform::reg_expand_sz, {0, 0}}));
+  EXPECT_EQ(encode_sz("1"), (RegistryValue{platform::reg_sz, {'1', 0, 0, 0}}));
+  EXPECT_EQ(encode_dword(0x01020304), (RegistryValue{platform::reg_dword, {4, 3, 2, 1}}));
+  const std::string long_text(5000, 'x');
+  EXPECT_EQ(decode_registry_text(encode_expand_sz(long_text).data), long_text);
+}
+
+TEST(RegistryText, ValueTextByType) {
+  const struct {
+    RegistryValue value;
+    std::optional<std::string> text;
+  } cases[] = {
+      {{platform::reg_sz, {'D', 0, 0, 0, 0, 0}}, "D"},
+      {{platform::reg_expand_sz, {'%', 0, 'A', 0, '%', 0, 0, 0}}, "%A%"},
+      {{platform::reg_multi_sz, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}}, "a\nb"},
+      {{platform::reg_sz, {'D', 0}}, "D"},  // no terminating NUL
+      {{platform::reg_dword, {1, 0, 0, 0}}, std::nullopt},
+      {{platform::reg_binary, {'D', 0}}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(registry_value_text(c.value), c.text);
+}
+
+TEST(RegistryText, DwordIsExactlyFourBytesInEitherOrder) {
+  EXPECT_EQ(registry_dword({platform::reg_dword, {7, 0, 0, 1}}), 0x01000007u);
+  EXPECT_EQ(registry_dword({platform::reg_dword_big_endian, {1, 0, 0, 7}}), 0x01000007u);
+  EXPECT_EQ(registry_dword({platform::reg_dword, {7, 0, 0}}), std::nullopt);
+  EXPECT_EQ(registry_dword({platform::reg_qword, {7, 0, 0, 0, 0, 0, 0, 0}}), std::nullopt);
+  EXPECT_EQ(registry_dword(encode_sz("7")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vantorin::integration

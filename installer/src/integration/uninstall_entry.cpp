@@ -1,0 +1,91 @@
+#include "integration/uninstall_entry.hpp"
+
+#include "integration/registry_text.hpp"
+#include "platform/registry.hpp"
+#include "support/text.hpp"
+
+#include <fmt/format.h>
+#include <utility>
+#include <vector>
+
+namespace vantorin::integration {
+
+namespace fs = std::filesystem;
+using platform::RegistryRoot;
+using platform::RegistryValue;
+
+Result<> write_uninstall_key(const UninstallEntry& entry) {
+  auto key = platform::create_key(RegistryRoot::current_user, uninstall_key_path);
+  if (!key) return fail(context("criando chave de desinstalação", key.error()));
+  const std::string folder = path_to_text(entry.install_dir);
+  const std::string app = path_to_text(entry.install_dir / "vantorin.exe");
+  const std::string uninstaller = path_to_text(entry.install_dir / "uninstall.exe");
+  const std::vector<std::pair<std::string_view, RegistryValue>> values{
+      {"DisplayName", encode_sz("Vantorin")},
+      {"DisplayVersion", encode_sz(entry.version)},
+      {"FixNumber", encode_dword(static_cast<std::uint32_t>(entry.fix))},
+      {"Publisher", encode_sz("Vantorin")},
+      {"DisplayIcon", encode_sz(app + ",0")},
+      {"UninstallString", encode_sz(fmt::format("\"{}\" --uninstall", uninstaller))},
+      {"QuietUninstallString", encode_sz(fmt::format("\"{}\" --uninstall --silent", uninstaller))},
+      {"InstallLocation", encode_sz(folder)},
+      {"InstallDate", encode_sz(install_date_text())},
+      {"EstimatedSize", encode_dword(entry.estimated_size)},
+      {"NoModify", encode_dword(1)},
+      {"NoRepair", encode_dword(1)},
+  };
+  for (const auto& [name, value] : values) {
+    if (auto written = platform::write_value(*key, name, value); !written) return written;
+  }
+  return {};
+}
+
+std::string install_date_text(std::chrono::system_clock::time_point now) {
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  const std::int64_t seconds = since_epoch < 0 ? 0 : since_epoch;
+  // Civil date from a day count, in 400-year eras of 146097 days counted from 0000-03-01.
+  const std::int64_t days = seconds / 86400 + 719468;
+  const std::int64_t era = days / 146097;
+  const std::int64_t day_of_era = days - era * 146097;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t month_index = (5 * day_of_year + 2) / 153;  // 0 = March
+  const std::int64_t day = day_of_year - (153 * month_index + 2) / 5 + 1;
+  const std::int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
+  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  return fmt::format("{:04}{:02}{:02}", year, month, day);
+}
+
+std::string install_date_text() { return install_date_text(std::chrono::system_clock::now()); }
+
+std::optional<ExistingInstall> read_existing_install() {
+  auto key = platform::open_key(RegistryRoot::current_user, uninstall_key_path, platform::RegistryAccess::read);
+  if (!key) return std::nullopt;
+  const auto read = [&](std::string_view name) -> std::optional<RegistryValue> {
+    auto value = platform::read_value(*key, name);
+    if (!value || !*value) return std::nullopt;
+    return std::move(**value);
+  };
+  const auto location = read("InstallLocation");
+  const auto folder_text = location ? registry_value_text(*location) : std::nullopt;
+  if (!folder_text) return std::nullopt;
+  const auto version = read("DisplayVersion");
+  const auto fix = read("FixNumber");
+  ExistingInstall found{
+      .dir = text_to_path(*folder_text),
+      .version = version ? registry_value_text(*version).value_or("") : "",
+      .fix = fix ? registry_dword(*fix).value_or(0) : 0,
+  };
+  std::error_code ec;
+  if (!fs::is_directory(found.dir, ec)) return std::nullopt;
+  return found;
+}
+
+Result<> delete_uninstall_key() {
+  auto deleted = platform::delete_tree(RegistryRoot::current_user, uninstall_key_path);
+  if (deleted || deleted.error().is_not_found()) return {};
+  return fail(context("removendo chave de desinstalação", deleted.error()));
+}
+
+}  // namespace vantorin::integration

@@ -1,0 +1,51 @@
+#pragma once
+// The current user's uninstall entry HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin:
+// written by the installation, read back to find an installation, deleted by the removal.
+
+#include "support/error.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorin::integration {
+
+inline constexpr std::string_view uninstall_key_path =
+    R"(Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin)";
+
+// What the installation records.
+struct UninstallEntry {
+  std::filesystem::path install_dir;
+  std::string version;
+  std::uint64_t fix = 0;
+  std::uint32_t estimated_size = 0;  // KiB
+};
+
+// An installation found in the entry.
+struct ExistingInstall {
+  std::filesystem::path dir;
+  std::string version;
+  std::uint64_t fix = 0;
+  friend bool operator==(const ExistingInstall&, const ExistingInstall&) = default;
+};
+
+// Creates or opens the key ("criando chave de desinstalação") and writes its twelve values in
+// order; the first write that fails ends it with the system's error. Other values stay.
+Result<> write_uninstall_key(const UninstallEntry& entry);
+
+// The UTC date as eight digits, e.g. "20250305"; a clock before 1970 gives "19700101".
+std::string install_date_text(std::chrono::system_clock::time_point now);
+std::string install_date_text();
+
+// The recorded installation, or none when the key, its "InstallLocation" text or that folder is
+// missing. A missing "DisplayVersion" reads as "", a missing or malformed "FixNumber" as 0.
+std::optional<ExistingInstall> read_existing_install();
+
+// Deletes the key and everything below it; no key is success. Error "removendo chave de
+// desinstalação" otherwise.
+Result<> delete_uninstall_key();
+
+}  // namespace vantorin::integration
