@@ -57,6 +57,25 @@ inline Bytes zstd_frame(std::span<const std::uint8_t> data, int level = 3) {
   return out;
 }
 
+// One frame streamed without a declared content size, so its header asks for the whole
+// 2^window_log window whatever the data's size.
+inline Bytes zstd_frame_with_window(std::span<const std::uint8_t> data, int window_log) {
+  ZSTD_CCtx* cctx = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+  ZSTD_CCtx_setParameter(cctx, ZSTD_c_windowLog, window_log);
+  Bytes out(ZSTD_compressBound(data.size()) + 64);
+  ZSTD_inBuffer in{data.data(), data.size(), 0};
+  ZSTD_outBuffer o{out.data(), out.size(), 0};
+  // Input handed over with "continue" first: a single "end" call would declare its size.
+  std::size_t left = ZSTD_compressStream2(cctx, &o, &in, ZSTD_e_continue);
+  ZSTD_inBuffer none{nullptr, 0, 0};
+  if (!ZSTD_isError(left)) left = ZSTD_compressStream2(cctx, &o, &none, ZSTD_e_end);
+  ZSTD_freeCCtx(cctx);
+  if (ZSTD_isError(left) || left != 0) throw std::runtime_error("zstd_frame_with_window failed");
+  out.resize(o.pos);
+  return out;
+}
+
 inline Bytes concat(std::initializer_list<std::span<const std::uint8_t>> parts) {
   Bytes out;
   for (auto part : parts) out.insert(out.end(), part.begin(), part.end());

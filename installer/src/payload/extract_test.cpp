@@ -118,6 +118,10 @@ std::vector<FailingContainer> failing_containers() {
       {"empty body", container_header("1", size, crc), decoding + "incomplete frame", false, true},
       {"bytes after the last frame", concat({container_header("1", size, crc), frame, as_bytes("junkjunk")}),
        decoding, true, true},
+      // The decoder keeps the library's default window limit (2^27).
+      {"window above the default limit",
+       concat({container_header("1", size, crc), testing::zstd_frame_with_window(app, 28)}), decoding, true,
+       true},
       {"wrong size", concat({container_header("1", size + 1, crc), frame}), integrity_error, false, false},
       {"wrong crc", concat({container_header("1", size, crc ^ 1), frame}), integrity_error, false, false},
       {"more than the size", concat({container_header("1", size / 2, crc), frame}), integrity_error, false,
@@ -138,7 +142,7 @@ TEST(ExtractPayload, AFailureLeavesThePreviousExecutableInPlace) {
     ASSERT_FALSE(result);
     if (c.prefix_only) {
       EXPECT_THAT(result.error().chain(), StartsWith(c.error));
-      EXPECT_GT(result.error().chain().size(), c.error.size());
+      EXPECT_GT(result.error().chain().size(), c.error.size()) << result.error().chain();
     } else {
       EXPECT_EQ(result.error().chain(), c.error);
     }
