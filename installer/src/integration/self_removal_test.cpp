@@ -1,0 +1,63 @@
+#include "integration/self_removal.hpp"
+
+#include "support/text.hpp"
+#include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vantorin::integration {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(SelfRemovalScript, PingsThenDeletesTheExecutableAndTheFolder) {
+  EXPECT_EQ(self_removal_script(R"(C:\Temp\vantorin-uninstall-7\uninstall.exe)", R"(C:\Temp\vantorin-uninstall-7)"),
+            R"(ping -n 3 127.0.0.1 >nul & del /f /q "C:\Temp\vantorin-uninstall-7\uninstall.exe")"
+            R"( & rmdir /s /q "C:\Temp\vantorin-uninstall-7")");
+}
+
+// The running executable schedules the removal of its own folder and ends; the command deletes
+// both a moment later.
+void expect_removed_after_exit(const std::string& folder_name) {
+  testing::TempDir root("vantorin-self-removal");
+  const fs::path folder = root.path / text_to_path(folder_name);
+  const fs::path exe = folder / fs::path(VANTORIN_TEST_PROCESS).filename();
+  fs::create_directories(folder);
+  fs::copy_file(fs::absolute(VANTORIN_TEST_PROCESS), exe);
+  testing::write_file(folder / "inner" / "left-over.txt", "x");
+
+  testing::TestChild setup(exe, {"--self-remove"});
+  EXPECT_EQ(setup.wait(2s), 0) << "schedule_self_removal must return at once";
+  EXPECT_TRUE(testing::poll_until([&] { return !fs::exists(folder); }, 30s));
+  EXPECT_TRUE(fs::exists(root.path));
+}
+
+TEST(ScheduleSelfRemoval, DeletesTheExecutableAndTheFolderAfterTheProcessEnded) {
+#ifdef _WIN32
+  expect_removed_after_exit("staged copy & co");
+#else
+  // The paths reach the shell as arguments: none of this is run.
+  expect_removed_after_exit(R"(staged "copy" $(touch pwned) `id` 'q' %PATH% ; &)");
+  EXPECT_FALSE(fs::exists("/pwned"));
+#endif
+}
+
+#ifdef _WIN32
+// cmd would expand %NAME% inside the quotes, so such a path is refused and nothing is started.
+TEST(ScheduleSelfRemoval, RefusesAPathThatCmdWouldExpand) {
+  testing::TempDir root("vantorin-self-removal");
+  const fs::path folder = root.path / "100%TEMP%";
+  const fs::path exe = folder / "uninstall.exe";
+  fs::create_directories(folder);
+  fs::copy_file(fs::absolute(VANTORIN_TEST_PROCESS), exe);
+
+  testing::TestChild setup(exe, {"--self-remove"});
+  EXPECT_EQ(setup.wait(10s), 4);
+  EXPECT_TRUE(fs::exists(exe));
+}
+#endif
+
+}  // namespace
+}  // namespace vantorin::integration

@@ -1,0 +1,33 @@
+#pragma once
+// File-system operations that removals rest on. Every function accepts paths of any length: on
+// Windows a path past the classic 260-character limit is used in its extended-length form.
+
+#include "support/error.hpp"
+
+#include <filesystem>
+#include <vector>
+
+namespace vantorin::platform {
+
+// What a path is, without following a link: a symbolic link or a junction is `link`, whatever it
+// points to.
+enum class FileKind { unreadable, directory, link, other };
+
+FileKind file_kind(const std::filesystem::path& path);
+
+// The full paths of the folder's entries ("." and ".." left out), in the order the system gives.
+Result<std::vector<std::filesystem::path>> list_folder(const std::filesystem::path& folder);
+
+// Deletes a file, or a link itself (never what it points to). On Windows a read-only file is
+// deleted too; a file that another process holds open without delete sharing is not.
+Result<void> delete_file(const std::filesystem::path& path);
+
+// Removes a folder when it is empty.
+Result<void> remove_empty_folder(const std::filesystem::path& folder);
+
+// Windows: the "\\?\" form (UNC paths as "\\?\UNC\…") of a path of 248 characters or more, the
+// limit of the folder calls (file calls stop at 260), made absolute with backslashes; shorter paths,
+// and every path elsewhere, come back unchanged.
+std::filesystem::path extended_length_path(const std::filesystem::path& path);
+
+}  // namespace vantorin::platform
