@@ -2,7 +2,7 @@
 import { defineConfig } from 'vite';
 import tailwindcss from '@tailwindcss/vite';
 
-// The build output (ui/dist) is embedded in the setup program (Part 3.103): one entry document,
+// The build output (ui/dist) is embedded in the setup program: one entry document,
 // one script bundle, one style sheet and the eleven font files, nothing inlined, nothing split.
 export default defineConfig({
   base: '/',

@@ -1,4 +1,4 @@
-// The build output that the C++ build embeds (Part 3.103): the entry document, exactly one script
+// The build output that the C++ build embeds: the entry document, exactly one script
 // bundle, exactly one style sheet and the eleven font faces, nothing else.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, dirname } from 'node:path';

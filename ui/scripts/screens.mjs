@@ -33,7 +33,7 @@ const TYPES = {
   '.woff2': 'font/woff2',
 };
 const server = createServer((req, res) => {
-  // As the window host does (Part 3.103): a path that names no file is answered with the entry document.
+  // As the window host does: a path that names no file is answered with the entry document.
   let path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
   let file = normalize(join(dist, path));
   if (!file.startsWith(dist) || !existsSync(file) || !statSync(file).isFile()) file = join(dist, 'index.html');

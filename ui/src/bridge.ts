@@ -27,7 +27,7 @@ declare global {
   }
 }
 
-/** The page's own error for a missing bridge (Part 3.104, left to the implementer). */
+/** The page's own error for a missing bridge. */
 export const NO_BRIDGE_MESSAGE =
   'Ponte com o instalador indisponível — abra esta página pelo executável do Vantorin Setup.';
 

@@ -3,7 +3,7 @@
 import type { DepStatus, InstallOptions, LogEvent, Row, ScreenId, SetupPlan, StepRecord } from './types';
 
 export const LOG_LIMIT = 500;
-/** Distance from the bottom, in px, under which the log keeps following (Part 3.106). */
+/** Distance from the bottom, in px, under which the log keeps following. */
 export const FOLLOW_THRESHOLD = 24;
 
 // ---- title bar and progress title ----

@@ -1,4 +1,4 @@
-// Synthesised chimes (Part 3.107): oscillators, gain envelopes and one low-pass filter.
+// Synthesised chimes: oscillators, gain envelopes and one low-pass filter.
 
 export interface Voice {
   freq: number;
