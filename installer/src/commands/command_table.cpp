@@ -2,6 +2,7 @@
 // answered with "Command <name> not found".
 
 #include "commands/dispatcher.hpp"
+#include "commands/finish.hpp"
 #include "commands/get_mode.hpp"
 #include "commands/pick_install_dir.hpp"
 #include "commands/show_window.hpp"
@@ -14,6 +15,7 @@ namespace {
 constexpr std::array commands{
     CommandEntry{"get_mode", &get_mode_command, nullptr},
     CommandEntry{"show_window", &show_window_command, nullptr},
+    CommandEntry{"finish", &finish_command, nullptr},
     CommandEntry{"pick_install_dir", nullptr, &pick_install_dir_command},
 };
 }  // namespace

@@ -1,28 +1,110 @@
-// Start-up of the setup program. For now it always starts in install mode with the window host
-// the binary links, the dispatcher as the page's way in, and the close-request handler.
+// Start-up of the setup program: the console log, the command line and the run mode, the two
+// removals without a window (the staged hand-over and the silent removal), the WebView2 runtime,
+// the single-instance guard, then the setup state, the configuration and the event loop.
 
 #include "commands/dispatcher.hpp"
 #include "commands/main_window_events.hpp"
+#include "integration/message_box.hpp"
+#include "integration/single_instance.hpp"
+#include "main/configuration.hpp"
+#include "main/console_log.hpp"
+#include "main/run_mode.hpp"
+#include "main/uninstall_target.hpp"
 #include "platform/arguments.hpp"
+#include "platform/processes.hpp"
+#include "runtime/runtime.hpp"
+#include "uninstall/exit_setup.hpp"
+#include "uninstall/removal_pipeline.hpp"
+#include "uninstall/run_arguments.hpp"
+#include "uninstall/staging.hpp"
+#include "update/apply.hpp"
+#include "webview2/ensure_webview2.hpp"
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace vantorin {
 
-int program_main(std::vector<platform::Argument> /*arguments*/) {
+namespace {
+
+constexpr std::uint64_t single_instance_wait_ms = 5000;
+
+// A fault the program does not recover from: the text on standard error, exit code 101.
+int fatal(std::string_view message) {
+  std::string line(message);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  return 101;
+}
+
+// The removal of a quiet uninstall: no window, no message, events reach nobody; its outcome is not
+// looked at. Ends the process through the exit path.
+int silent_removal(std::span<const std::string> arguments) {
+  if (const auto target = start::resolve_uninstall_target(arguments)) {
+    try {
+      runtime::block_on(uninstall::run_uninstall_pipeline(std::nullopt, *target,
+                                                          start::has_remove_data_flag(arguments)));
+    } catch (...) {
+      // A fault inside the removal changes nothing for the caller: the exit code stays 0.
+    }
+  }
+  uninstall::exit_setup();
+  return 0;
+}
+
+}  // namespace
+
+int program_main(std::vector<platform::Argument> raw_arguments) {
+  if (auto installed = start::install_console_log(start::console_log_stream()); !installed) {
+    return fatal(installed.error().chain());
+  }
+
+  std::vector<std::string> arguments;
+  for (auto& argument : raw_arguments) {
+    if (!argument.valid) return fatal("an argument is not valid Unicode: " + argument.text);
+    arguments.push_back(std::move(argument.text));
+  }
+  const bool silent = uninstall::has_argument(arguments, uninstall::silent_flag);
+  const auto executable = platform::current_executable();
+  const auto mode = start::run_mode(arguments, executable ? std::optional(*executable) : std::nullopt);
+
+  if (mode == start::RunMode::uninstall) {
+    if (uninstall::relaunch_uninstaller_from_temp(arguments)) return 0;
+    if (silent) return silent_removal(arguments);
+  }
+
+  webview2::ensure_webview2(silent);
+
+  const auto mutex_name = integration::single_instance_mutex_name(start::app_identifier());
+  if (!integration::acquire_single_instance(mutex_name, single_instance_wait_ms)) {
+    integration::message_box(integration::already_running_message, integration::message_box_caption, false);
+    return 0;
+  }
+
+  update::remove_stale_old_exe();
+
   auto state = std::make_shared<commands::SetupState>();
-  state->mode = "install";
+  if (mode == start::RunMode::uninstall) {
+    state->mode = "uninstall";
+    state->origin = start::resolve_uninstall_target(arguments);
+  } else {
+    state->mode = "install";
+  }
 
   shell::RunSpec spec;
   spec.on_invoke = commands::make_invoke_handler(state);
   spec.on_window_event = [](const shell::AppHandle& app, const shell::WindowEvent& event) {
     return commands::on_main_window_event(app, event);
   };
+
+  auto context = start::build_configuration();
+  if (!context) return fatal(context.error().chain());
+  spec.context = &*context;
+
   if (auto ran = shell::run(std::move(spec)); !ran) {
-    const std::string text = "error while running Vantorin Setup: " + ran.error().chain() + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    return 101;
+    return fatal("error while running Vantorin Setup: " + ran.error().chain());
   }
   return 0;
 }

@@ -1,0 +1,37 @@
+#include "commands/finish.hpp"
+
+#include "commands/args.hpp"
+#include "commands/close_and_exit.hpp"
+#include "platform/exit_process.hpp"
+#include "platform/start_detached.hpp"
+#include "uninstall/exit_setup.hpp"
+
+namespace vantorin::commands {
+
+void finish(const shell::AppHandle& app, SetupState& state, bool launch) {
+  const bool removal = state.mode == "uninstall";
+  if (launch && !removal) {
+    std::lock_guard guard(state.install_dir_lock);
+    if (state.install_dir) {
+      (void)platform::start_detached(*state.install_dir / "vantorin.exe", {}, *state.install_dir);
+    }
+  }
+  if (!shell::has_window(app, "main")) {
+    if (removal) uninstall::exit_setup();
+    else platform::exit_process(0);
+    return;
+  }
+  close_and_exit(app, removal);
+}
+
+void finish_command(const shell::AppHandle& app, SetupState& state, shell::Invoke& call) {
+  const auto launch = read_bool_arg("finish", "launch", call);
+  if (!launch) {
+    shell::reject(call.responder, launch.error());
+    return;
+  }
+  finish(app, state, *launch);
+  shell::resolve(call.responder, nullptr);
+}
+
+}  // namespace vantorin::commands

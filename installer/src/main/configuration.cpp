@@ -1,0 +1,30 @@
+#include "main/configuration.hpp"
+
+#include "platform/big_stack_thread.hpp"
+#include "runtime/runtime.hpp"
+
+#include <optional>
+
+namespace vantorin::start {
+
+Result<config::SetupContext> build_configuration() {
+  std::optional<config::SetupContext> built;
+  std::string failure;
+  const auto ran = platform::run_on_thread_with_stack(configuration_stack_bytes, [&] {
+    try {
+      built.emplace(config::build_context(config::embedded_assets()));
+    } catch (...) {
+      failure = runtime::describe_exception(std::current_exception());
+    }
+  });
+  if (!ran) return fail(context(std::string(thread_start_failure), ran.error()));
+  if (!built) return fail("the configuration failed while it was being created: " + failure);
+  return std::move(*built);
+}
+
+std::string_view app_identifier() {
+  // A literal of the compiled-in configuration; the asset table plays no part in it.
+  return config::generated_context({}).config.identifier;
+}
+
+}  // namespace vantorin::start

@@ -1,0 +1,21 @@
+#pragma once
+// The run mode from the command line and the executable's name.
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vantorin::start {
+
+enum class RunMode { install, uninstall };
+
+// Whether the file stem (the name without its last extension), lower-cased, is "uninstall".
+bool stem_selects_uninstall(const std::filesystem::path& executable);
+
+// Uninstall when an argument equals "--uninstall" or the executable's stem selects it; install
+// otherwise, also when the executable's path is unknown.
+RunMode run_mode(std::span<const std::string> arguments,
+                 const std::optional<std::filesystem::path>& executable);
+
+}  // namespace vantorin::start

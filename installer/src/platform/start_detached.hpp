@@ -1,0 +1,21 @@
+#pragma once
+// Starting a program normally (no hidden-window flag), without waiting for it and keeping no
+// handle: the staged uninstaller copy and the application that `finish` launches. The child
+// inherits the environment and the standard streams.
+
+#include "support/error.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantorin::platform {
+
+// `arguments` follow the program path (quoted by the Windows rules on Windows). Without a working
+// folder the child gets the caller's.
+Result<void> start_detached(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments,
+                            const std::optional<std::filesystem::path>& working_folder = std::nullopt);
+
+}  // namespace vantorin::platform

@@ -1,0 +1,67 @@
+#include "uninstall/staging.hpp"
+
+#include "platform/processes.hpp"
+#include "platform/start_detached.hpp"
+#include "platform/temp_folder.hpp"
+#include "support/text.hpp"
+#include "uninstall/run_arguments.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vantorin::uninstall {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::uint32_t current_process_id() {
+#ifdef _WIN32
+  return static_cast<std::uint32_t>(GetCurrentProcessId());
+#else
+  return static_cast<std::uint32_t>(::getpid());
+#endif
+}
+}  // namespace
+
+fs::path staging_folder(const fs::path& temp_folder, std::uint32_t pid) {
+  return temp_folder / text_to_path(std::string(staging_folder_prefix) + std::to_string(pid));
+}
+
+std::vector<std::string> staged_arguments(const fs::path& install_folder,
+                                          std::span<const std::string> arguments) {
+  std::vector<std::string> out{std::string(uninstall_flag), std::string(origin_flag),
+                               path_to_text(install_folder)};
+  if (has_argument(arguments, silent_flag)) out.emplace_back(silent_flag);
+  if (has_argument(arguments, remove_data_flag)) out.emplace_back(remove_data_flag);
+  return out;
+}
+
+bool relaunch_uninstaller(const fs::path& executable, const fs::path& temp_folder, std::uint32_t pid,
+                          std::span<const std::string> arguments) {
+  const fs::path install_folder = executable.parent_path();
+  if (install_folder.empty()) return false;
+  // Only an installed uninstaller stages; the staged copy has no vantorin.exe beside it.
+  std::error_code ec;
+  if (!fs::is_regular_file(install_folder / app_file_name, ec)) return false;
+
+  const fs::path folder = staging_folder(temp_folder, pid);
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder, ec)) return false;
+  const fs::path copy = folder / staged_file_name;
+  if (!fs::copy_file(executable, copy, fs::copy_options::overwrite_existing, ec) || ec) return false;
+
+  return platform::start_detached(copy, staged_arguments(install_folder, arguments)).has_value();
+}
+
+bool relaunch_uninstaller_from_temp(std::span<const std::string> arguments) {
+  const auto executable = platform::current_executable();
+  if (!executable) return false;
+  const auto temp = platform::temp_folder();
+  if (!temp) return false;
+  return relaunch_uninstaller(*executable, *temp, current_process_id(), arguments);
+}
+
+}  // namespace vantorin::uninstall

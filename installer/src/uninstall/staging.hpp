@@ -1,0 +1,35 @@
+#pragma once
+// Staging the uninstaller: a removal started from the installation folder runs from a copy in the
+// temporary folder, so that it never runs from the folder it deletes.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorin::uninstall {
+
+inline constexpr std::string_view staging_folder_prefix = "vantorin-uninstall-";
+inline constexpr std::string_view staged_file_name = "uninstall.exe";
+inline constexpr std::string_view app_file_name = "vantorin.exe";
+
+// <temp>/vantorin-uninstall-<pid>
+std::filesystem::path staging_folder(const std::filesystem::path& temp_folder, std::uint32_t pid);
+
+// "--uninstall", "--origin", the installation folder, then "--silent" and "--remove-data" when the
+// current arguments hold them; nothing else is passed on.
+std::vector<std::string> staged_arguments(const std::filesystem::path& install_folder,
+                                          std::span<const std::string> arguments);
+
+// When `executable` lies beside a file vantorin.exe, copies it as uninstall.exe into the staging
+// folder (created, or reused) and starts the copy without waiting. True when the copy started.
+bool relaunch_uninstaller(const std::filesystem::path& executable,
+                          const std::filesystem::path& temp_folder, std::uint32_t pid,
+                          std::span<const std::string> arguments);
+
+// The same for the running executable, this process's id and the user's temporary folder.
+bool relaunch_uninstaller_from_temp(std::span<const std::string> arguments);
+
+}  // namespace vantorin::uninstall

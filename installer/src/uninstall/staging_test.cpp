@@ -1,0 +1,113 @@
+#include "uninstall/staging.hpp"
+
+#include "support/text.hpp"
+#include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vantorin::uninstall {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What the recorder wrote once it ran in `folder`: its path, working folder, arguments.
+std::vector<std::string> recorded_start(const fs::path& folder) {
+  const fs::path record = folder / "recorded-start.txt";
+  EXPECT_TRUE(testing::poll_until([&] { return fs::exists(record); }, std::chrono::seconds(20)))
+      << "the staged copy did not run";
+  return lines_of(testing::read_file(record));
+}
+
+TEST(StagedArguments, PassOnOnlySilentAndRemoveDataAfterTheFolder) {
+  const fs::path install = text_to_path("C:/Program Files/Vantorin é");
+  const std::string folder = path_to_text(install);
+  struct Case {
+    Args given;
+    Args passed_on;
+  };
+  const std::vector<Case> cases{
+      {{"uninstall.exe"}, {}},
+      {{"uninstall.exe", "--silent"}, {"--silent"}},
+      {{"uninstall.exe", "--remove-data", "--silent"}, {"--silent", "--remove-data"}},
+      {{"uninstall.exe", "--silent", "--silent", "--remove-data", "--remove-data"},
+       {"--silent", "--remove-data"}},
+      // The program name counts as an argument.
+      {{"--silent"}, {"--silent"}},
+      // Whole arguments, case-sensitive; nothing else is passed on.
+      {{"uninstall.exe", "--Silent", "--silent=1", "--remove-data2", "--origin", "x", "--uninstall"}, {}},
+  };
+  for (const auto& c : cases) {
+    Args want{"--uninstall", "--origin", folder};
+    want.insert(want.end(), c.passed_on.begin(), c.passed_on.end());
+    EXPECT_EQ(staged_arguments(install, c.given), want) << ::testing::PrintToString(c.given);
+  }
+}
+
+struct StagingTest : ::testing::Test {
+  testing::SandboxProfile profile;
+  fs::path install = profile.home / "AppData" / "Local" / "Programs" / "Vantorin";
+  fs::path uninstaller = install / "uninstall.exe";
+
+  void SetUp() override {
+    fs::create_directories(install);
+    fs::copy_file(VANTORIN_ARGUMENT_RECORDER, uninstaller);
+  }
+};
+
+TEST_F(StagingTest, CopiesItselfIntoTheTemporaryFolderAndStartsTheCopyWithTheInstallationFolder) {
+  testing::write_file(install / "vantorin.exe", "app");
+  const Args arguments{path_to_text(uninstaller), "--remove-data", "--uninstall", "--silent"};
+
+  ASSERT_TRUE(relaunch_uninstaller(uninstaller, profile.temp, 4242, arguments));
+
+  const fs::path folder = profile.temp / "vantorin-uninstall-4242";
+  EXPECT_EQ(staging_folder(profile.temp, 4242), folder);
+  EXPECT_EQ(fs::file_size(folder / "uninstall.exe"), fs::file_size(uninstaller));
+  const auto record = recorded_start(folder);
+  ASSERT_GE(record.size(), 2u);
+  EXPECT_TRUE(fs::equivalent(text_to_path(record[0]), folder / "uninstall.exe"));
+  EXPECT_EQ(Args(record.begin() + 2, record.end()),
+            (Args{"--uninstall", "--origin", path_to_text(install), "--silent", "--remove-data"}));
+}
+
+TEST_F(StagingTest, ReusesAnExistingStagingFolderAndReplacesItsCopy) {
+  testing::write_file(install / "vantorin.exe", "app");
+  const fs::path folder = profile.temp / "vantorin-uninstall-7";
+  testing::write_file(folder / "uninstall.exe", "an older copy");
+
+  ASSERT_TRUE(relaunch_uninstaller(uninstaller, profile.temp, 7, Args{"uninstall.exe"}));
+
+  EXPECT_EQ(fs::file_size(folder / "uninstall.exe"), fs::file_size(uninstaller));
+  const auto record = recorded_start(folder);
+  EXPECT_EQ(Args(record.begin() + 2, record.end()),
+            (Args{"--uninstall", "--origin", path_to_text(install)}));
+}
+
+TEST_F(StagingTest, DoesNotStageWithoutAnApplicationFileBesideIt) {
+  // Nothing beside it (as in the staged copy itself), then a folder named vantorin.exe.
+  EXPECT_FALSE(relaunch_uninstaller(uninstaller, profile.temp, 9, Args{"uninstall.exe"}));
+  fs::create_directories(install / "vantorin.exe");
+  EXPECT_FALSE(relaunch_uninstaller(uninstaller, profile.temp, 9, Args{"uninstall.exe"}));
+  EXPECT_FALSE(fs::exists(profile.temp / "vantorin-uninstall-9"));
+}
+
+TEST_F(StagingTest, AnswersFalseWhenTheStagingFolderCannotBeMade) {
+  testing::write_file(install / "vantorin.exe", "app");
+  // A file where the temporary folder should be.
+  const fs::path not_a_folder = testing::write_file(profile.home / "temp-file", "x");
+  EXPECT_FALSE(relaunch_uninstaller(uninstaller, not_a_folder, 11, Args{"uninstall.exe"}));
+}
+
+}  // namespace
+}  // namespace vantorin::uninstall

@@ -1,0 +1,65 @@
+#include "webview2/ensure_webview2.hpp"
+
+#include "deps/powershell.hpp"
+#include "integration/message_box.hpp"
+#include "platform/child_process.hpp"
+#include "platform/exit_process.hpp"
+#include "platform/process_start.hpp"
+#include "platform/temp_folder.hpp"
+#include "platform/trust.hpp"
+#include "support/text.hpp"
+#include "webview2/webview2.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::webview2 {
+
+namespace fs = std::filesystem;
+
+std::string failure_text() {
+  return fmt::format(
+      "Não consegui instalar o Microsoft WebView2 automaticamente.\n\nInstale manualmente em:\n{}"
+      "\n\nDepois rode este instalador de novo.",
+      download_page_url);
+}
+
+std::string download_script(std::string_view url, const fs::path& file) {
+  return fmt::format("$ProgressPreference='SilentlyContinue'; Invoke-WebRequest '{}' -OutFile '{}'",
+                     deps::powershell_quoted(url), deps::powershell_quoted(path_to_text(file)));
+}
+
+namespace {
+
+// Both children run hidden and are waited for; their output is not shown.
+bool download_and_run(const fs::path& bootstrapper) {
+  const auto powershell = platform::resolve_program(deps::powershell_program);
+  if (!powershell) return false;
+  const auto downloaded = platform::run_hidden(
+      *powershell, deps::powershell_args(download_script(bootstrapper_url, bootstrapper)));
+  if (!downloaded || *downloaded != 0) return false;
+  // A bootstrapper that does not verify is never started.
+  if (!platform::verify_trust(bootstrapper)) return false;
+  const auto installed = platform::run_hidden(bootstrapper, {"/silent", "/install"});
+  return installed && *installed == 0;
+}
+
+}  // namespace
+
+bool install_runtime(const fs::path& temp_folder) {
+  const fs::path bootstrapper = temp_folder / text_to_path(bootstrapper_file_name);
+  const bool ran = download_and_run(bootstrapper);
+  std::error_code ignored;
+  fs::remove(bootstrapper, ignored);
+  return ran && webview2_version().has_value();
+}
+
+void ensure_webview2(bool silent) {
+  if (webview2_version()) return;
+  if (!silent) integration::message_box(notice_text, integration::message_box_caption, false);
+  const auto temp = platform::temp_folder();
+  if (temp && install_runtime(*temp)) return;
+  integration::message_box(failure_text(), integration::message_box_caption, true);
+  platform::exit_process(1);
+}
+
+}  // namespace vantorin::webview2

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Black-box checks of the setup program's start-up, run modes and exits, on the driver.
+
+Usage: startup_test.py <driver executable> [emulator…]
+
+Natively every run gets a sandbox profile of its own (HOME, USERPROFILE, TMPDIR, the stand-in
+registry file, no XDG_RUNTIME_DIR). Under Wine the prefix's registry is seeded with a WebView2
+version for the duration of the test and the runs share the prefix.
+"""
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+DRIVER = sys.argv[1]
+EMULATOR = sys.argv[2:]
+WINE = bool(EMULATOR)
+CLIENT_KEY = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+ALREADY_OPEN = "O instalador do Vantorin já está aberto."
+NO_RUNTIME = "Não consegui instalar o Microsoft WebView2 automaticamente."
+
+failures = []
+passed = [0]
+
+
+def expect(what, got, want):
+    if got != want:
+        failures.append(f"{what}: got {got!r}, want {want!r}")
+    else:
+        passed[0] += 1
+
+
+def utf16_hex(text):
+    return (text + "\0").encode("utf-16-le").hex()
+
+
+class Sandbox:
+    """A profile folder with the stand-in registry; `runtime` seeds the WebView2 version."""
+
+    def __init__(self, runtime=True):
+        self.root = tempfile.mkdtemp(prefix="vantorin-startup-")
+        self.home = os.path.join(self.root, "home")
+        self.temp = os.path.join(self.home, "Temp")
+        os.makedirs(self.temp)
+        os.makedirs(os.path.join(self.home, "AppData", "Local"))
+        os.makedirs(os.path.join(self.home, "AppData", "Roaming"))
+        self.registry = os.path.join(self.home, ".vantorin-registry.json")
+        if runtime and not WINE:
+            with open(self.registry, "w") as f:
+                json.dump({"HKCU": {}, "HKLM": {CLIENT_KEY: {"pv": {"type": 1, "data": utf16_hex("120.0.2210.91")}}}}, f)
+        self.env = dict(os.environ)
+        self.env.pop("DISPLAY", None)  # message boxes go to standard error
+        self.env.pop("WAYLAND_DISPLAY", None)
+        if not WINE:
+            self.env.pop("XDG_RUNTIME_DIR", None)  # the single-instance lock lives in TMPDIR
+            self.env.update(HOME=self.home, USERPROFILE=self.home, TMPDIR=self.temp, TMP=self.temp,
+                            TEMP=self.temp, VANTORIN_REGISTRY_FILE=self.registry,
+                            LOCALAPPDATA=os.path.join(self.home, "AppData", "Local"),
+                            APPDATA=os.path.join(self.home, "AppData", "Roaming"))
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def start(sandbox, program, args=()):
+    return subprocess.Popen(EMULATOR + [program] + list(args), stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=sandbox.env)
+
+
+def run(sandbox, program, args=(), lines=(), timeout=60):
+    """Runs to its end; gives (exit code, protocol messages, standard error, seconds)."""
+    began = time.monotonic()
+    text = "".join(json.dumps(line) + "\n" for line in lines)
+    done = subprocess.run(EMULATOR + [program] + list(args), input=text.encode(), stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=sandbox.env, timeout=timeout)
+    out = [json.loads(l) for l in done.stdout.decode("utf-8").splitlines() if l.strip()]
+    return done.returncode, out, done.stderr.decode("utf-8", "replace"), time.monotonic() - began
+
+
+def program_copy(sandbox, folder, name):
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, name)
+    shutil.copy2(DRIVER, copy)
+    return copy
+
+
+def wait_for(condition, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return condition()
+
+
+CLOSE = {"window_event": "close_requested"}
+GET_MODE = {"id": 1, "cmd": "get_mode"}
+
+
+def check_modes():
+    box = Sandbox()
+    try:
+        cases = [
+            ("no arguments", DRIVER, [], "install"),
+            ("--uninstall", DRIVER, ["--uninstall"], "uninstall"),
+            ("--silent in install mode opens the window", DRIVER, ["--silent"], "install"),
+            ("--origin in install mode", DRIVER, ["--origin", box.home], "install"),
+            ("--Uninstall is not the flag", DRIVER, ["--Uninstall"], "install"),
+            ("UNINSTALL.EXE", program_copy(box, os.path.join(box.home, "a"), "UNINSTALL.EXE"), [], "uninstall"),
+            ("uninstall.foo.exe", program_copy(box, os.path.join(box.home, "b"), "uninstall.foo.exe"), [], "install"),
+        ]
+        for what, program, args, mode in cases:
+            code, out, err, _ = run(box, program, args, [GET_MODE, CLOSE])
+            expect(f"mode, {what}", [m.get("ok") for m in out if m.get("id") == 1], [mode])
+            expect(f"exit, {what}", code, 0)
+    finally:
+        box.close()
+
+
+def check_silent_removal():
+    box = Sandbox()
+    try:
+        code, out, err, _ = run(box, DRIVER, ["--uninstall", "--silent"])
+        expect("silent removal of nothing: exit", code, 0)
+        expect("silent removal of nothing: nothing shown", out, [])
+        target = os.path.join(box.home, "Vantorin")
+        os.makedirs(target)
+        with open(os.path.join(target, "vantorin.exe"), "w") as f:
+            f.write("app")
+        code, out, err, _ = run(box, DRIVER, ["--uninstall", "--silent", "--origin", target])
+        expect("silent removal with a folder: exit", code, 0)
+        expect("silent removal with a folder: nothing shown", out, [])
+        expect("silent removal with a folder: removed", os.path.exists(os.path.join(target, "vantorin.exe")), False)
+    finally:
+        box.close()
+
+
+def check_staging():
+    box = Sandbox()
+    try:
+        install = os.path.join(box.home, "AppData", "Local", "Programs", "Vantorin")
+        uninstaller = program_copy(box, install, "uninstall.exe")
+        with open(os.path.join(install, "vantorin.exe"), "w") as f:
+            f.write("app")
+        code, out, err, seconds = run(box, uninstaller, ["--silent"])
+        expect("staging: first process exit", code, 0)
+        expect("staging: first process shows nothing", out, [])
+        staged = glob.glob(os.path.join(box.temp, "vantorin-uninstall-*"))
+        expect("staging: one staging folder", len(staged), 1)
+        # The staged copy removes the installation, then its own folder a moment after it ended.
+        expect("staging: installation removed", wait_for(lambda: not os.path.exists(os.path.join(install, "vantorin.exe")), 30), True)
+        expect("staging: staging folder removed", wait_for(lambda: not glob.glob(os.path.join(box.temp, "vantorin-uninstall-*")), 30), True)
+    finally:
+        box.close()
+
+
+def check_finish_and_close():
+    box = Sandbox()
+    try:
+        began = time.monotonic()
+        proc = start(box, DRIVER)
+        proc.stdin.write((json.dumps({"id": 1, "cmd": "finish", "args": {"launch": False}}) + "\n").encode())
+        proc.stdin.flush()
+        out, _ = proc.communicate(timeout=30)
+        messages = [json.loads(l) for l in out.decode().splitlines() if l.strip()]
+        expect("finish: exit", proc.returncode, 0)
+        expect("finish: answer and closing", [m for m in messages if "id" in m or "event" in m],
+               [{"event": "app://closing", "payload": None}, {"id": 1, "ok": None}])
+        expect("finish: not before the delay", time.monotonic() - began >= 0.21, True)
+
+        # A staged copy that finishes removes its own folder.
+        staged = os.path.join(box.temp, "vantorin-uninstall-999")
+        copy = program_copy(box, staged, "uninstall.exe")
+        code, out, _, _ = run(box, copy, ["--origin", os.path.join(box.home, "none")],
+                              [{"id": 1, "cmd": "finish", "args": {"launch": True}}])
+        expect("finish in a removal: exit", code, 0)
+        expect("finish in a removal: closing", [m for m in out if "event" in m], [{"event": "app://closing", "payload": None}])
+        expect("finish in a removal: staged folder removed", wait_for(lambda: not os.path.exists(staged), 30), True)
+
+        # Two close requests 50 ms apart: one closing event, one destruction.
+        proc = start(box, DRIVER)
+        for _ in range(2):
+            proc.stdin.write((json.dumps(CLOSE) + "\n").encode())
+            proc.stdin.flush()
+            time.sleep(0.05)
+        out, _ = proc.communicate(timeout=30)
+        messages = [json.loads(l) for l in out.decode().splitlines() if l.strip()]
+        expect("two closes: exit", proc.returncode, 0)
+        expect("two closes: one closing, one destroy", [m for m in messages if "event" in m or "window" in m],
+               [{"event": "app://closing", "payload": None}, {"window": "destroy"}])
+    finally:
+        box.close()
+
+
+def check_second_instance():
+    box = Sandbox()
+    try:
+        first = start(box, DRIVER)
+        # The first holds the guard once it answers.
+        first.stdin.write((json.dumps(GET_MODE) + "\n").encode())
+        first.stdin.flush()
+        first.stdout.readline()
+        code, out, err, seconds = run(box, DRIVER, [], [GET_MODE, CLOSE])
+        expect("second instance: exit", code, 0)
+        expect("second instance: no window", out, [])
+        expect("second instance: message", ALREADY_OPEN in err, True)
+        expect("second instance: waited about 5 s", 4.5 <= seconds < 20, True)
+        # A silent removal does not wait for the guard.
+        code, out, err, seconds = run(box, DRIVER, ["--uninstall", "--silent"])
+        expect("silent removal beside a window: exit", code, 0)
+        expect("silent removal beside a window: at once", seconds < 4.5, True)
+        first.stdin.write((json.dumps(CLOSE) + "\n").encode())
+        first.stdin.flush()
+        first.communicate(timeout=30)
+        expect("first instance: exit", first.returncode, 0)
+    finally:
+        box.close()
+
+
+def check_missing_runtime():
+    box = Sandbox(runtime=False)
+    try:
+        tools = os.path.join(box.root, "tools")
+        os.makedirs(tools)
+        calls = os.path.join(box.root, "powershell.calls")
+        fake = os.path.join(tools, "powershell")
+        with open(fake, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{calls}"\nexit 1\n')
+        os.chmod(fake, 0o755)
+        box.env["PATH"] = tools + os.pathsep + box.env.get("PATH", "")
+        code, out, err, _ = run(box, DRIVER, ["--silent"], [GET_MODE, CLOSE])
+        expect("no runtime: exit", code, 1)
+        expect("no runtime: no window", out, [])
+        expect("no runtime: failure box", NO_RUNTIME in err, True)
+        expect("no runtime: no notice when silent", "ainda não está neste computador" in err, False)
+        expect("no runtime: the download was tried", os.path.exists(calls), True)
+    finally:
+        box.close()
+
+
+def wine_registry(*args):
+    subprocess.run(EMULATOR + ["reg"] + list(args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def main():
+    if WINE:
+        wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
+    try:
+        check_modes()
+        check_silent_removal()
+        check_finish_and_close()
+        check_second_instance()
+        if not WINE:
+            check_staging()
+            check_missing_runtime()
+    finally:
+        if WINE:
+            wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")
+    for f in failures:
+        print("FAIL", f)
+    print(f"{passed[0]} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
