@@ -1,6 +1,7 @@
 #include "testing/sandbox.hpp"
 
 #include "platform/environment.hpp"
+#include "platform/registry.hpp"
 #include "support/text.hpp"
 
 #include <atomic>
@@ -58,6 +59,8 @@ SandboxProfile::SandboxProfile() {
   set("TMP", temp);
   set("TEMP", temp);
   set("VANTORIN_REGISTRY_FILE", registry_file);
+  // Every Windows profile has this key; the stand-in's fresh registry file starts without it.
+  (void)platform::create_key(platform::RegistryRoot::current_user, "Environment");
 }
 
 fs::path write_file(const fs::path& path, std::string_view content) {

@@ -29,7 +29,8 @@ struct ScopedEnv {
 };
 
 // A user profile below a TempDir: USERPROFILE and HOME point at it, LOCALAPPDATA and APPDATA at
-// its AppData folders, TMPDIR, TMP and TEMP at its Temp folder, VANTORIN_REGISTRY_FILE at a registry file in it.
+// its AppData folders, TMPDIR, TMP and TEMP at its Temp folder, VANTORIN_REGISTRY_FILE at a registry file in it
+// that holds HKCU\Environment, as every Windows profile does.
 // On Windows (under Wine) the known folders and the registry stay the system's: tests that touch
 // them clean up after themselves.
 struct SandboxProfile {

@@ -3,6 +3,8 @@
 
 #include "support/error.hpp"
 
+#include <system_error>
+
 namespace vantorin::platform {
 
 // The system's message text for `code`, trailing white space removed.
@@ -12,5 +14,7 @@ Error os_error(int code);
 // The calling thread's last error (GetLastError on Windows, errno elsewhere).
 Error last_os_error();
 int last_os_error_code();
+// An error of the standard library (file system, threads) read the same way.
+Error os_error(const std::error_code& code);
 
 }  // namespace vantorin::platform

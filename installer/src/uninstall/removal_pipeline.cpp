@@ -1,0 +1,215 @@
+#include "uninstall/removal_pipeline.hpp"
+
+#include "integration/app_processes.hpp"
+#include "integration/data_cleanup.hpp"
+#include "integration/folder_removal.hpp"
+#include "integration/shortcuts.hpp"
+#include "integration/uninstall_entry.hpp"
+#include "integration/user_path.hpp"
+#include "platform/environment.hpp"
+#include "runtime/runtime.hpp"
+#include "support/text.hpp"
+#include "uninstall/remove_dir.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace vantorin::uninstall {
+
+namespace fs = std::filesystem;
+using events::StepId;
+using events::StepStatus;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto retry_pause = 400ms;
+constexpr std::uint32_t install_dir_attempts = 5;
+constexpr std::uint32_t data_dir_attempts = 4;
+constexpr auto kill_grace = 5s;
+constexpr std::string_view update_server_image = "vantorin-update-server.exe";
+
+std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point start) {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// The folder to delete must be an absolute path below a root and, when it exists, look like an
+// installation: "--origin" and the uninstall entry come from outside, and a mistaken folder
+// would otherwise be wiped with everything in it.
+Result<void> check_install_dir(const fs::path& dir) {
+  const auto shown = path_to_text(dir);
+  if (dir.empty() || !dir.is_absolute() || dir.relative_path().empty() || !dir.has_parent_path() ||
+      dir.parent_path() == dir)
+    return fail(fmt::format("pasta de instalação inválida: \"{}\"", shown));
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return {};
+  for (const char* marker : {"vantorin.exe", "uninstall.exe"}) {
+    if (fs::exists(dir / marker, ec)) return {};
+  }
+  return fail(fmt::format("{} não parece uma instalação do Vantorin (sem vantorin.exe nem uninstall.exe); "
+                          "nada foi apagado",
+                          shown));
+}
+
+void close_app_step(const events::MaybeApp& app, const fs::path& dir) {
+  events::emit_step(app, StepId::close_app, StepStatus::running);
+  const auto pids = integration::find_app_processes(dir);
+  if (pids.empty()) {
+    events::emit_step(app, StepId::close_app, StepStatus::skipped, "não estava aberto");
+    return;
+  }
+  integration::kill_processes(pids, kill_grace);
+  events::emit_step(app, StepId::close_app, StepStatus::ok, fmt::format("{} processo(s) fechado(s)", pids.size()));
+}
+
+void remove_path_step(const events::MaybeApp& app, const fs::path& dir, std::vector<std::string>& warnings) {
+  events::emit_step(app, StepId::remove_path, StepStatus::running);
+  auto changed = integration::remove_from_user_path(dir);
+  if (!changed) {
+    // The one failure that is not also written to the log.
+    const auto message = changed.error().chain();
+    events::emit_step(app, StepId::remove_path, StepStatus::failed, message);
+    warnings.push_back(message);
+  } else if (*changed) {
+    integration::broadcast_environment_change();
+    events::emit_step(app, StepId::remove_path, StepStatus::ok);
+  } else {
+    events::emit_step(app, StepId::remove_path, StepStatus::skipped, "não estava no PATH");
+  }
+}
+
+template <class R>
+StepOutcome without_detail(R result) {
+  if (!result) return fail(std::move(result).error());
+  return std::optional<std::string>{};
+}
+
+// When the retries gave up on the data folder: delete what can be deleted, register the clean-up
+// at the next sign-in, and tell the user what is left.
+void data_fallback(const events::MaybeApp& app, const fs::path& data, const Error& failure,
+                   std::vector<std::string>& warnings) {
+  events::emit_log_line(app, StepId::remove_data, "stderr", failure.chain());
+  const std::uint64_t left = integration::remove_tree_best_effort(data);
+  const bool scheduled = integration::schedule_data_cleanup(data).has_value();
+  if (left == 0 && delete_tree(data)) {
+    events::emit_step(app, StepId::remove_data, StepStatus::ok, path_to_text(data));
+  } else if (scheduled) {
+    events::emit_step(app, StepId::remove_data, StepStatus::ok,
+                      fmt::format("{} item(ns) em uso — remoção concluída no próximo login", left));
+  } else {
+    const auto message =
+        fmt::format("{} item(ns) em uso em {} — apague manualmente após reiniciar", left, path_to_text(data));
+    events::emit_step(app, StepId::remove_data, StepStatus::failed, message);
+    warnings.push_back(message);
+  }
+}
+
+asio::awaitable<void> remove_data_step(const events::MaybeApp& app, bool remove_user_data,
+                                       std::vector<std::string>& warnings) {
+  if (!remove_user_data) {
+    events::emit_step(app, StepId::remove_data, StepStatus::skipped, "preservados");
+    co_return;
+  }
+  events::emit_step(app, StepId::remove_data, StepStatus::running);
+  const auto data = user_data_dir();
+  std::error_code ec;
+  if (!data || !fs::is_directory(*data, ec)) {
+    events::emit_step(app, StepId::remove_data, StepStatus::skipped, "sem dados");
+    co_return;
+  }
+  events::emit_log_line(app, StepId::remove_data, "info", "liberando processos do Vantorin…");
+  integration::kill_by_image(update_server_image);
+  auto removed = co_await remove_dir_with_retries(*data, retry_pause, data_dir_attempts);
+  if (removed) {
+    events::emit_step(app, StepId::remove_data, StepStatus::ok, path_to_text(*data));
+  } else {
+    data_fallback(app, *data, removed.error(), warnings);
+  }
+}
+
+}  // namespace
+
+void report_step_outcome(const events::MaybeApp& app, StepId step, StepOutcome outcome,
+                         std::vector<std::string>& warnings) {
+  if (outcome) {
+    events::emit_step(app, step, StepStatus::ok, std::move(*outcome));
+    return;
+  }
+  const auto message = outcome.error().chain();
+  events::emit_log_line(app, step, "stderr", message);
+  events::emit_step(app, step, StepStatus::failed, message);
+  warnings.push_back(message);
+}
+
+std::optional<fs::path> user_data_dir() {
+  const auto appdata = platform::get_env("APPDATA");
+  if (!appdata || appdata->empty()) return std::nullopt;
+  const fs::path base = text_to_path(*appdata);
+  if (!base.is_absolute()) return std::nullopt;
+  return base / "vantorin";
+}
+
+namespace {
+
+// The steps in order; `current` follows the step that runs, so that a fault can be reported on it.
+asio::awaitable<void> removal_steps(events::MaybeApp app, fs::path dir, bool remove_user_data, StepId& current) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> warnings;
+
+  current = StepId::close_app;
+  close_app_step(app, dir);
+
+  current = StepId::remove_shortcuts;
+  events::emit_step(app, StepId::remove_shortcuts, StepStatus::running);
+  report_step_outcome(app, StepId::remove_shortcuts, without_detail(integration::delete_shortcuts()), warnings);
+
+  current = StepId::remove_path;
+  remove_path_step(app, dir, warnings);
+
+  current = StepId::remove_registry;
+  events::emit_step(app, StepId::remove_registry, StepStatus::running);
+  report_step_outcome(app, StepId::remove_registry, without_detail(integration::delete_uninstall_key()),
+                      warnings);
+
+  current = StepId::remove_app;
+  events::emit_step(app, StepId::remove_app, StepStatus::running);
+  StepOutcome app_removed = [&]() -> StepOutcome {
+    if (auto checked = check_install_dir(dir); !checked) return fail(std::move(checked).error());
+    return std::optional<std::string>{};
+  }();
+  if (app_removed) {
+    auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts);
+    app_removed = removed ? StepOutcome(path_to_text(dir)) : StepOutcome(fail(std::move(removed).error()));
+  }
+  report_step_outcome(app, StepId::remove_app, std::move(app_removed), warnings);
+
+  current = StepId::remove_data;
+  co_await remove_data_step(app, remove_user_data, warnings);
+
+  events::emit_done(app, path_to_text(dir), elapsed_ms(start), warnings);
+}
+
+}  // namespace
+
+asio::awaitable<void> run_uninstall_pipeline(events::MaybeApp app, fs::path dir, bool remove_user_data) {
+  StepId current = StepId::close_app;
+  co_await removal_steps(std::move(app), std::move(dir), remove_user_data, current);
+}
+
+asio::awaitable<void> run_uninstall_task(shell::AppHandle app, std::shared_ptr<commands::SetupState> state,
+                                         fs::path dir, bool remove_user_data) {
+  StepId current = StepId::close_app;
+  std::exception_ptr fault;
+  try {
+    co_await removal_steps(app, std::move(dir), remove_user_data, current);
+  } catch (...) {
+    fault = std::current_exception();
+  }
+  state->busy.store(false);
+  // An internal fault would otherwise leave the page waiting: report it on the step that ran.
+  if (fault) events::fail_step(app, current, make_error(runtime::describe_exception(fault)));
+}
+
+}  // namespace vantorin::uninstall
