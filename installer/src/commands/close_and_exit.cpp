@@ -1,5 +1,6 @@
 #include "commands/close_and_exit.hpp"
 
+#include "commands/delay_thread.hpp"
 #include "commands/main_window_events.hpp"
 #include "platform/exit_process.hpp"
 #include "uninstall/exit_setup.hpp"
@@ -16,8 +17,7 @@ void exit_after_delay_with_cleanup(bool clean_up) {
 
 void close_and_exit(const shell::AppHandle& app, bool clean_up) {
   (void)shell::emit(app, "app://closing", nullptr);
-  // A thread that cannot start throws; uncaught, that ends the process as a fatal error.
-  std::thread(exit_after_delay_with_cleanup, clean_up).detach();
+  start_delay_thread([clean_up] { exit_after_delay_with_cleanup(clean_up); });
 }
 
 }  // namespace vantorin::commands

@@ -1,5 +1,7 @@
 #include "commands/main_window_events.hpp"
 
+#include "commands/delay_thread.hpp"
+
 #include <thread>
 
 namespace vantorin::commands {
@@ -20,9 +22,7 @@ shell::CloseAnswer on_main_window_event(const shell::AppHandle& app, const shell
   if (state.closing_started.exchange(true)) return shell::CloseAnswer::prevent;
   if (!shell::has_window(app, "main")) return shell::CloseAnswer::prevent;
   (void)shell::emit(app, "app://closing", nullptr);
-  // std::thread throws when it cannot start a thread; uncaught, that ends the process as a
-  // fatal error, which is what a close sequence that cannot run must do.
-  std::thread(destroy_main_window_later, app).detach();
+  start_delay_thread([app] { destroy_main_window_later(app); });
   return shell::CloseAnswer::prevent;
 }
 
