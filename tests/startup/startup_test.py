@@ -172,14 +172,16 @@ def check_finish_and_close():
                [{"event": "app://closing", "payload": None}, {"id": 1, "ok": None}])
         expect("finish: not before the delay", time.monotonic() - began >= 0.21, True)
 
-        # A staged copy that finishes removes its own folder.
-        staged = os.path.join(box.temp, "vantorin-uninstall-999")
-        copy = program_copy(box, staged, "uninstall.exe")
-        code, out, _, _ = run(box, copy, ["--origin", os.path.join(box.home, "none")],
-                              [{"id": 1, "cmd": "finish", "args": {"launch": True}}])
-        expect("finish in a removal: exit", code, 0)
-        expect("finish in a removal: closing", [m for m in out if "event" in m], [{"event": "app://closing", "payload": None}])
-        expect("finish in a removal: staged folder removed", wait_for(lambda: not os.path.exists(staged), 30), True)
+        # A staged copy that finishes removes its own folder (natively: the sandbox's TMPDIR is
+        # the program's temporary folder).
+        if not WINE:
+            staged = os.path.join(box.temp, "vantorin-uninstall-999")
+            copy = program_copy(box, staged, "uninstall.exe")
+            code, out, _, _ = run(box, copy, ["--origin", os.path.join(box.home, "none")],
+                                  [{"id": 1, "cmd": "finish", "args": {"launch": True}}])
+            expect("finish in a removal: exit", code, 0)
+            expect("finish in a removal: closing", [m for m in out if "event" in m], [{"event": "app://closing", "payload": None}])
+            expect("finish in a removal: staged folder removed", wait_for(lambda: not os.path.exists(staged), 30), True)
 
         # Two close requests 50 ms apart: one closing event, one destruction.
         proc = start(box, DRIVER)
