@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <random>
 
 namespace vantorin::integration {
 namespace {
@@ -107,12 +108,15 @@ TEST(KillProcesses, EndsEachProcessAndWhatItStarted) {
 
 TEST(KillByImage, EndsEveryProcessOfTheImageOnly) {
   TempDir root("vantorin-kill-image");
-  const auto server = copy_test_process(root.path / "srv" / "vantorin-update-server.exe");
+  // A name of its own: the image name reaches every process of the machine.
+  const std::string number = std::to_string(std::random_device{}());
+  const std::string image = "vantorin-test-server-" + number + ".exe";
+  const auto server = copy_test_process(root.path / "srv" / image);
   TestChild first(server, {});
   TestChild second(server, {});
   TestChild app(copy_test_process(root.path / "app" / "vantorin.exe"), {});
 
-  kill_by_image("vantorin-update-server.exe");
+  kill_by_image("VANTORIN-TEST-SERVER-" + number + ".EXE");  // without regard to case
 
   EXPECT_TRUE(first.wait(10s).has_value());
   EXPECT_TRUE(second.wait(10s).has_value());
