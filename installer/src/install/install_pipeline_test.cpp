@@ -1,0 +1,157 @@
+#include "install/install_pipeline.hpp"
+
+#include "integration/shortcuts.hpp"
+#include "integration/uninstall_entry.hpp"
+#include "integration/user_path.hpp"
+#include "payload/header.hpp"
+#include "runtime/runtime.hpp"
+#include "shell/memory/memory_host.hpp"
+#include "support/text.hpp"
+#include "testing/fake_tools.hpp"
+#include "testing/sandbox.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vantorin::install {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Sent {
+  std::string name;
+  json payload;
+};
+
+std::vector<Sent> sent(const shell::AppHandle& app) {
+  std::vector<Sent> out;
+  for (const auto& e : shell::memory::events(app)) out.push_back({e.name, json::parse(e.payload)});
+  return out;
+}
+
+// "id status detail" of every step event, detail left out when null.
+std::vector<std::string> rows(const shell::AppHandle& app) {
+  std::vector<std::string> out;
+  for (const auto& e : sent(app)) {
+    if (e.name != "setup://step") continue;
+    std::string row = e.payload["id"].get<std::string>() + " " + e.payload["status"].get<std::string>();
+    if (!e.payload["detail"].is_null()) row += " " + e.payload["detail"].get<std::string>();
+    out.push_back(row);
+  }
+  return out;
+}
+
+// A profile whose PATH holds only fake tools, so nothing of the machine is found or run.
+struct Machine {
+  testing::SandboxProfile profile;
+  testing::FakeTools tools{VANTORIN_FAKE_TOOL};
+  testing::ScopedEnv path{"PATH", path_to_text(tools.dir.path)};
+  testing::ScopedEnv claude{"VANTORIN_CLAUDE_BIN", std::nullopt};
+  shell::AppHandle app = shell::memory::make_app();
+  commands::InstallOptions options{path_to_text(profile.local_app_data / "Programs" / "Vantorin"), true, true,
+                                   true, true, true};
+
+  ~Machine() {
+    (void)integration::delete_uninstall_key();
+    (void)integration::delete_shortcuts();
+    (void)integration::remove_from_user_path(text_to_path(options.install_dir));
+  }
+};
+
+bool embedded_app() {
+  const auto header = payload::payload_header();
+  return header && !header->empty;
+}
+
+TEST(InstallPipeline, FoundPrerequisitesAreSkippedThenThePayloadDecides) {
+  Machine m;
+  m.tools.add("git", "out git version 2.50.0\\n\n");
+  m.tools.add("claude", "out 1.0.30 (Claude Code)\\n\n");
+  m.tools.add("node", "out v22.11.0\\n\n");
+  m.tools.add("gh", "out gh version 2.74.0\\n\n");
+  runtime::block_on(run_install_pipeline(m.app, m.options));
+
+  const auto got = rows(m.app);
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(got[0], "webview2 skipped já presente");
+  EXPECT_EQ(got[1], "git skipped git version 2.50.0 já presente");
+  EXPECT_EQ(got[2].rfind("claude skipped ", 0), 0u);
+  EXPECT_EQ(got[3], "node skipped v22.11.0 já presente");
+  EXPECT_EQ(got[4], "gh skipped gh version 2.74.0 já presente");
+  EXPECT_EQ(got[5], "payload running");
+  const fs::path dir = text_to_path(m.options.install_dir);
+  if (!embedded_app()) {
+    // A build without the application: the payload step fails and nothing follows it.
+    EXPECT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[6].rfind("payload failed ", 0), 0u);
+    EXPECT_EQ(sent(m.app).back().name, "setup://error");
+    return;
+  }
+  const auto header = payload::payload_header();
+  const std::vector<std::string> rest{
+      "payload ok Vantorin " + header->version + " instalado",
+      "shortcuts running",
+      "shortcuts ok Menu Iniciar + Área de trabalho",
+      "path running",
+      "path ok `vantorin` disponível no terminal",
+      "registry running",
+      "registry ok",
+  };
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 6, got.end()), rest);
+  const auto done = sent(m.app).back();
+  ASSERT_EQ(done.name, "setup://done");
+  EXPECT_EQ(done.payload["installDir"], m.options.install_dir);
+  EXPECT_EQ(done.payload["warnings"], json::array());
+  EXPECT_TRUE(fs::exists(dir / "vantorin.exe"));
+  EXPECT_TRUE(fs::exists(dir / "uninstall.exe"));
+  const auto existing = integration::read_existing_install();
+  ASSERT_TRUE(existing);
+  EXPECT_EQ(existing->dir, dir);
+  EXPECT_EQ(existing->version, header->version);
+
+  // Again, with everything in place: the folder is already on the PATH.
+  shell::memory::clear_records(m.app);
+  m.options.desktop_shortcut = false;
+  runtime::block_on(run_install_pipeline(m.app, m.options));
+  const auto again = rows(m.app);
+  EXPECT_NE(std::find(again.begin(), again.end(), "path skipped já estava no PATH"), again.end());
+  EXPECT_NE(std::find(again.begin(), again.end(), "shortcuts ok Menu Iniciar"), again.end());
+}
+
+TEST(InstallPipeline, AFailedPrerequisiteIsAWarningAndUnchosenOnesSendNothing) {
+  Machine m;
+  m.options.install_node = false;
+  m.options.install_gh = false;
+  m.options.add_to_path = false;
+  m.tools.add("claude", "out 1.0.30 (Claude Code)\\n\n");
+  runtime::block_on(run_install_pipeline(m.app, m.options));  // no git, no winget, no powershell
+
+  const auto got = rows(m.app);
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(got[1], "git running");
+  ASSERT_EQ(got[2].rfind("git failed ", 0), 0u);
+  const std::string message = got[2].substr(std::string("git failed ").size());
+  for (const auto& row : got) EXPECT_EQ(row.find("node"), std::string::npos) << row;
+  for (const auto& row : got) EXPECT_EQ(row.find("gh "), std::string::npos) << row;
+  bool logged = false;
+  for (const auto& e : sent(m.app))
+    logged |= e.name == "setup://log" && e.payload["stream"] == "stderr" && e.payload["line"] == message;
+  EXPECT_TRUE(logged);
+  if (embedded_app()) {
+    EXPECT_NE(std::find(got.begin(), got.end(), "path skipped desmarcado"), got.end());
+    const auto done = sent(m.app).back();
+    ASSERT_EQ(done.name, "setup://done");
+    EXPECT_EQ(done.payload["warnings"], json::array({"Git: " + message}));
+  }
+}
+
+TEST(InstallTask, ClearsBusyWhateverTheEnd) {
+  Machine m;
+  auto state = std::make_shared<commands::SetupState>();
+  state->busy = true;
+  runtime::block_on(run_install_task(m.app, state, m.options));
+  EXPECT_FALSE(state->busy);
+}
+
+}  // namespace
+}  // namespace vantorin::install
