@@ -34,8 +34,14 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
 std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data) {
   std::array<std::uint8_t, 32> digest{};
 #ifdef _WIN32
-  BCryptHash(BCRYPT_SHA256_ALG_HANDLE, nullptr, 0, const_cast<PUCHAR>(data.data()),
-             static_cast<ULONG>(data.size()), digest.data(), static_cast<ULONG>(digest.size()));
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+  BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0);
+  BCryptHashData(hash, const_cast<PUCHAR>(data.data()), static_cast<ULONG>(data.size()), 0);
+  BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
+  BCryptDestroyHash(hash);
+  BCryptCloseAlgorithmProvider(algorithm, 0);
 #else
   SHA256(data.data(), data.size(), digest.data());
 #endif
