@@ -51,7 +51,10 @@ bool relaunch_uninstaller(const fs::path& executable, const fs::path& temp_folde
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) return false;
   const fs::path copy = folder / staged_file_name;
-  if (!fs::copy_file(executable, copy, fs::copy_options::overwrite_existing, ec) || ec) return false;
+  // A copy left by an earlier run is replaced. Deleted first: the mingw runtime's copy_file does
+  // not overwrite an existing file.
+  fs::remove(copy, ec);
+  if (!fs::copy_file(executable, copy, ec) || ec) return false;
 
   return platform::start_detached(copy, staged_arguments(install_folder, arguments)).has_value();
 }
