@@ -5,6 +5,7 @@
 #include "commands/finish.hpp"
 #include "commands/get_mode.hpp"
 #include "commands/pick_install_dir.hpp"
+#include "commands/self_update_commands.hpp"
 #include "commands/show_window.hpp"
 
 #include <array>
@@ -17,6 +18,8 @@ constexpr std::array commands{
     CommandEntry{"show_window", &show_window_command, nullptr},
     CommandEntry{"finish", &finish_command, nullptr},
     CommandEntry{"pick_install_dir", nullptr, &pick_install_dir_command},
+    CommandEntry{"self_update_check", nullptr, &self_update_check_command},
+    CommandEntry{"self_update_apply", nullptr, &self_update_apply_command},
 };
 }  // namespace
 

@@ -13,7 +13,7 @@ std::function<void(int)>& exit_hook() {
 }
 }  // namespace
 
-void set_exit_hook_for_tests(std::function<void(int)> hook) {
+void set_exit_process_hook(std::function<void(int)> hook) {
   std::lock_guard guard(hook_lock);
   exit_hook() = std::move(hook);
 }

@@ -10,7 +10,7 @@ void exit_process(int code);
 
 // Tests only: while a hook is set, exit_process calls it with the code and returns instead of
 // ending the process. An empty hook restores the real exit.
-void set_exit_hook_for_tests(std::function<void(int)> hook);
+void set_exit_process_hook(std::function<void(int)> hook);
 
 // The real end: ExitProcess on Windows, _exit on POSIX.
 [[noreturn]] void end_process_now(int code);

@@ -1,0 +1,65 @@
+#include "commands/self_update_commands.hpp"
+
+#include "commands/args.hpp"
+#include "commands/window_lifecycle.hpp"
+#include "platform/exit_process.hpp"
+#include "update/apply.hpp"
+#include "update/check.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::commands {
+
+asio::awaitable<void> self_update_check_command(shell::AppHandle, SharedState, shell::Invoke call) {
+  const auto offer = co_await update::check_self_update_task();
+  shell::resolve(call.responder, offer ? nlohmann::json(update::to_json(*offer)) : nlohmann::json());
+}
+
+bool hand_over_to_new_setup(const shell::AppHandle& app) {
+  if (!shell::has_window(app, "main")) {
+    platform::exit_process(0);
+    return false;
+  }
+  close_for_self_update(app);
+  return true;
+}
+
+namespace {
+
+struct ApplyArgs {
+  std::string version, url, sha256;
+};
+
+// The three texts, or the dispatcher's text for the first one missing or not a text.
+Decoded<ApplyArgs> read_apply_args(const shell::Invoke& call) {
+  constexpr std::string_view name = "self_update_apply";
+  ApplyArgs args;
+  for (auto [key, out] : {std::pair{"version", &args.version}, std::pair{"url", &args.url},
+                          std::pair{"sha256", &args.sha256}}) {
+    auto value = read_string_arg(name, key, call);
+    if (!value) return std::unexpected(std::move(value).error());
+    *out = std::move(*value);
+  }
+  return args;
+}
+
+}  // namespace
+
+asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedState, shell::Invoke call) {
+  auto args = read_apply_args(call);
+  if (!args) {
+    shell::reject(call.responder, std::move(args).error());
+    co_return;
+  }
+  auto outcome = co_await update::apply_self_update_task(std::move(args->version), std::move(args->url),
+                                                         std::move(args->sha256));
+  if (!outcome) {
+    shell::reject(call.responder, fmt::format("tarefa abortou: {}", outcome.error()));
+  } else if (!*outcome) {
+    shell::reject(call.responder, outcome->error());
+  } else if (hand_over_to_new_setup(app)) {
+    shell::resolve(call.responder, nullptr);
+  }
+}
+
+}  // namespace vantorin::commands

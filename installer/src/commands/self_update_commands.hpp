@@ -1,0 +1,21 @@
+#pragma once
+// The page's two self-update commands: ask the update server for a newer setup program, and put
+// the offered one in place of this one and hand over to it.
+
+#include "commands/dispatcher.hpp"
+
+namespace vantorin::commands {
+
+// No arguments; answers an UpdateInfo or null, never an error.
+asio::awaitable<void> self_update_check_command(shell::AppHandle app, SharedState state,
+                                                shell::Invoke call);
+
+// `version`, `url`, `sha256`; answers null and ends the process 210 ms later, or an error text.
+asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedState state,
+                                                shell::Invoke call);
+
+// After the new setup program started: the delayed exit when the window "main" exists (true: the
+// call is then answered with null), else the process ends at once (false: no answer).
+bool hand_over_to_new_setup(const shell::AppHandle& app);
+
+}  // namespace vantorin::commands
