@@ -88,6 +88,11 @@ def program_copy(sandbox, folder, name):
     return copy
 
 
+def as_argument(path):
+    """A path as the program sees it: under Wine the host's files are on drive Z:."""
+    return "Z:" + path.replace("/", "\\") if WINE else path
+
+
 def wait_for(condition, seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -131,7 +136,7 @@ def check_silent_removal():
         os.makedirs(target)
         with open(os.path.join(target, "vantorin.exe"), "w") as f:
             f.write("app")
-        code, out, err, _ = run(box, DRIVER, ["--uninstall", "--silent", "--origin", target])
+        code, out, err, _ = run(box, DRIVER, ["--uninstall", "--silent", "--origin", as_argument(target)])
         expect("silent removal with a folder: exit", code, 0)
         expect("silent removal with a folder: nothing shown", out, [])
         expect("silent removal with a folder: removed", os.path.exists(os.path.join(target, "vantorin.exe")), False)
@@ -255,8 +260,9 @@ def main():
         check_modes()
         check_silent_removal()
         check_finish_and_close()
-        check_second_instance()
         if not WINE:
+            # Under Wine the message box needs a display and someone to dismiss it.
+            check_second_instance()
             check_staging()
             check_missing_runtime()
     finally:
