@@ -1,0 +1,46 @@
+#pragma once
+// What this run will do, as the page asks for it at start: mode, the version carried, the folder
+// to propose, the installation found, the prerequisites, the WebView2 runtime and whether the app
+// is running. It only reads.
+
+#include "commands/dispatcher.hpp"
+#include "deps/dep_status.hpp"
+#include "integration/uninstall_entry.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantorin::commands {
+
+struct SetupPlan {
+  std::string mode;
+  std::string app_version;
+  std::uint64_t app_fix = 0;
+  bool payload_empty = false;
+  std::string default_dir;
+  std::optional<integration::ExistingInstall> existing;
+  std::vector<deps::DepStatus> deps;
+  std::optional<std::string> webview2;
+  std::optional<std::string> origin;
+  bool app_running = false;
+};
+
+nlohmann::ordered_json to_json(const integration::ExistingInstall& existing);
+nlohmann::ordered_json to_json(const SetupPlan& plan);
+
+// The blocking part: the prerequisites, then whether vantorin.exe runs from `scan_folder`.
+struct RunningScan {
+  std::vector<deps::DepStatus> deps;
+  bool app_running = false;
+};
+RunningScan find_running_app(std::filesystem::path scan_folder);
+
+// The plan, or the error text the page shows.
+asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState state);
+
+asio::awaitable<void> setup_plan_command(shell::AppHandle app, SharedState state, shell::Invoke call);
+
+}  // namespace vantorin::commands

@@ -1,0 +1,68 @@
+#include "commands/setup_plan.hpp"
+
+#include "integration/uninstall_entry.hpp"
+#include "payload/header.hpp"
+#include "runtime/runtime.hpp"
+#include "support/text.hpp"
+#include "testing/sandbox.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vantorin::commands {
+namespace {
+
+TEST(SetupPlanJson, FieldsInTheirOrderAndNullsWritten) {
+  SetupPlan plan;
+  plan.mode = "install";
+  plan.app_version = "1.2.3";
+  plan.app_fix = 4;
+  plan.default_dir = "C:\\Users\\u\\AppData\\Local\\Programs\\Vantorin";
+  plan.existing = integration::ExistingInstall{text_to_path("D:\\Apps\\Vantorin"), "1.2.0", 0};
+  plan.deps = {{events::StepId::git, true, "git version 2.50.0", "C:\\Git\\cmd\\git.exe"},
+               {events::StepId::gh, false, std::nullopt, std::nullopt}};
+  EXPECT_EQ(to_json(plan).dump(),
+            R"({"mode":"install","app_version":"1.2.3","app_fix":4,"payload_empty":false,)"
+            R"("default_dir":"C:\\Users\\u\\AppData\\Local\\Programs\\Vantorin",)"
+            R"("existing":{"dir":"D:\\Apps\\Vantorin","version":"1.2.0","fix":0},)"
+            R"("deps":[{"id":"git","found":true,"version":"git version 2.50.0","path":"C:\\Git\\cmd\\git.exe"},)"
+            R"({"id":"gh","found":false,"version":null,"path":null}],)"
+            R"("webview2":null,"origin":null,"app_running":false})");
+}
+
+TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
+  testing::SandboxProfile profile;
+  testing::ScopedEnv path("PATH", path_to_text(profile.temp));
+  auto state = std::make_shared<SetupState>();
+  state->mode = "install";
+  const auto header = payload::payload_header();
+  ASSERT_TRUE(header);
+
+  auto plan = runtime::block_on(setup_plan(state));
+  ASSERT_TRUE(plan) << plan.error();
+  EXPECT_EQ(plan->app_version, header->version);
+  EXPECT_EQ(plan->payload_empty, header->empty);
+  EXPECT_FALSE(plan->existing);
+  EXPECT_EQ(plan->default_dir, path_to_text(profile.local_app_data / "Programs" / "Vantorin"));
+  EXPECT_EQ(plan->deps.size(), 4u);
+  EXPECT_FALSE(plan->origin);
+  EXPECT_FALSE(plan->app_running);
+
+  const auto elsewhere = profile.home / "Outra pasta" / "Vantorin";
+  std::filesystem::create_directories(elsewhere);  // an entry counts only while its folder exists
+  ASSERT_TRUE(integration::write_uninstall_key({elsewhere, "0.9.0", 2, 1}));
+  state = std::make_shared<SetupState>();
+  state->mode = "uninstall";
+  state->origin = elsewhere;
+  plan = runtime::block_on(setup_plan(state));
+  (void)integration::delete_uninstall_key();
+  ASSERT_TRUE(plan) << plan.error();
+  EXPECT_EQ(plan->mode, "uninstall");
+  EXPECT_EQ(plan->default_dir, path_to_text(elsewhere));
+  ASSERT_TRUE(plan->existing);
+  EXPECT_EQ(plan->existing->version, "0.9.0");
+  EXPECT_EQ(plan->existing->fix, 2u);
+  EXPECT_EQ(plan->origin, path_to_text(elsewhere));
+}
+
+}  // namespace
+}  // namespace vantorin::commands

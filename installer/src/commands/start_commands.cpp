@@ -1,0 +1,62 @@
+#include "commands/start_commands.hpp"
+
+#include "commands/args.hpp"
+#include "install/install_pipeline.hpp"
+#include "runtime/runtime.hpp"
+#include "support/text.hpp"
+#include "uninstall/removal_pipeline.hpp"
+
+namespace vantorin::commands {
+
+StartAnswer start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
+                          const Result<payload::PayloadHeader>& header) {
+  if (!header) return std::unexpected(header.error().message());
+  if (header->empty)
+    return std::unexpected("este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
+  if (state->busy.exchange(true)) return std::unexpected("instalação já em andamento");
+  if (trim(options.install_dir).empty()) {
+    state->busy.store(false);
+    return std::unexpected("escolha uma pasta de instalação");
+  }
+  {
+    std::lock_guard guard(state->install_dir_lock);
+    state->install_dir = text_to_path(options.install_dir);
+  }
+  runtime::spawn(install::run_install_task(app, state, std::move(options)));
+  return {};
+}
+
+StartAnswer start_uninstall(const shell::AppHandle& app, const SharedState& state, UninstallOptions options) {
+  if (!state->origin) return std::unexpected("nenhuma instalação do Vantorin encontrada para remover");
+  auto dir = *state->origin;
+  if (state->busy.exchange(true)) return std::unexpected("remoção já em andamento");
+  runtime::spawn(uninstall::run_uninstall_task(app, state, std::move(dir), options.remove_user_data));
+  return {};
+}
+
+namespace {
+void answer_start(const shell::Responder& responder, const StartAnswer& answer) {
+  if (answer) shell::resolve(responder, nullptr);
+  else shell::reject(responder, answer.error());
+}
+}  // namespace
+
+asio::awaitable<void> start_install_command(shell::AppHandle app, SharedState state, shell::Invoke call) {
+  auto options = read_install_options("start_install", "opts", call);
+  if (!options) {
+    shell::reject(call.responder, options.error());
+    co_return;
+  }
+  answer_start(call.responder, start_install(app, state, std::move(*options), payload::payload_header()));
+}
+
+asio::awaitable<void> start_uninstall_command(shell::AppHandle app, SharedState state, shell::Invoke call) {
+  auto options = read_uninstall_options("start_uninstall", "opts", call);
+  if (!options) {
+    shell::reject(call.responder, options.error());
+    co_return;
+  }
+  answer_start(call.responder, start_uninstall(app, state, *options));
+}
+
+}  // namespace vantorin::commands

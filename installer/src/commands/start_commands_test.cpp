@@ -1,0 +1,80 @@
+#include "commands/start_commands.hpp"
+
+#include "shell/memory/memory_host.hpp"
+#include "support/text.hpp"
+#include "testing/sandbox.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vantorin::commands {
+namespace {
+
+payload::PayloadHeader app_header() { return {"1.2.3", 10, 0, false, 64}; }
+
+// Waits until the run's task has cleared the flag.
+void wait_until_idle(const SharedState& state) {
+  for (int i = 0; i < 3000 && state->busy; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(state->busy);
+}
+
+struct StartInstall : ::testing::Test {
+  testing::SandboxProfile profile;
+  // No tool can be found, so every prerequisite fails at once instead of reaching the machine.
+  testing::ScopedEnv path{"PATH", path_to_text(profile.temp)};
+  shell::AppHandle app = shell::memory::make_app();
+  SharedState state = std::make_shared<SetupState>();
+  InstallOptions options{" " + path_to_text(profile.temp / "Vantorin") + " ", false, false, false, false, false};
+};
+
+TEST_F(StartInstall, RefusalsComeInOrderAndLeaveTheStateAsItWas) {
+  const Result<payload::PayloadHeader> unreadable = fail("payload truncado");
+  const Result<payload::PayloadHeader> empty = payload::PayloadHeader{"0.0.0", 0, 0, true, 64};
+  state->busy = true;  // a run is going: the header is still checked first
+  EXPECT_EQ(start_install(app, state, options, unreadable).error(), "payload truncado");
+  EXPECT_EQ(start_install(app, state, options, empty).error(),
+            "este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
+  EXPECT_EQ(start_install(app, state, options, app_header()).error(), "instalação já em andamento");
+  EXPECT_TRUE(state->busy);
+  state->busy = false;
+  InstallOptions blank = options;
+  blank.install_dir = " \t\xE3\x80\x80";
+  EXPECT_EQ(start_install(app, state, blank, app_header()).error(), "escolha uma pasta de instalação");
+  EXPECT_FALSE(state->busy);
+  EXPECT_FALSE(state->install_dir);
+}
+
+TEST_F(StartInstall, AcceptedRunKeepsTheFolderUntrimmedAndReleasesTheFlag) {
+  ASSERT_TRUE(start_install(app, state, options, app_header()));
+  EXPECT_EQ(start_install(app, state, options, app_header()).error(), "instalação já em andamento");
+  {
+    std::lock_guard guard(state->install_dir_lock);
+    EXPECT_EQ(state->install_dir, text_to_path(options.install_dir));
+  }
+  wait_until_idle(state);
+  // The run reported itself; whatever its end, the flag is free for a retry.
+  bool ended = false;
+  for (const auto& e : shell::memory::events(app)) ended |= e.name == "setup://done" || e.name == "setup://error";
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(start_install(app, state, options, app_header()));
+  wait_until_idle(state);
+}
+
+TEST(StartUninstall, NeedsAnOriginAndOneRunAtATime) {
+  testing::SandboxProfile profile;
+  const auto app = shell::memory::make_app();
+  auto state = std::make_shared<SetupState>();
+  EXPECT_EQ(start_uninstall(app, state, {false}).error(), "nenhuma instalação do Vantorin encontrada para remover");
+  EXPECT_FALSE(state->busy);
+  state->origin = profile.local_app_data / "Programs" / "Vantorin";
+  state->busy = true;
+  EXPECT_EQ(start_uninstall(app, state, {false}).error(), "remoção já em andamento");
+  state->busy = false;
+  ASSERT_TRUE(start_uninstall(app, state, {false}));
+  wait_until_idle(state);
+  EXPECT_EQ(shell::memory::events(app).back().name, "setup://done");
+}
+
+}  // namespace
+}  // namespace vantorin::commands
