@@ -6,60 +6,42 @@
 #
 #   tests/window/run-window-test.sh <program> [folder for the screenshot and logs]
 #
-# The program prints "show_window <ms>", "app://closing <ms>", "destroy <ms>" and "exit <ms>"
-# lines (the window check program of shell/webkitgtk does). Linux only.
+# The window check program of shell/webkitgtk prints "app://closing <ms>" and "exit <ms>" lines,
+# from which the delay is measured exactly; for any other program (vantorin-setup) the delay is
+# measured from the key press to the end of the process. Linux only.
 set -eu
 
 program=${1:?usage: run-window-test.sh <program> [output folder]}
 out=${2:-$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-test.XXXXXX")}
 mkdir -p "$out"
-screen_w=1280 screen_h=800
+screen_w=1280 screen_h=800  # the size desktop.sh gives Xvfb
 
 fail() { echo "window test: $*" >&2; [ -f "$out/program.out" ] && sed 's/^/  out: /' "$out/program.out" >&2; exit 1; }
 
+. "$(dirname "$0")/desktop.sh"
 profile=$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-profile.XXXXXX")
 pids=""
 cleanup() {
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  stop_desktop
   rm -rf "$profile"
 }
 trap cleanup EXIT INT TERM
-
-# A free display number.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids="$pids $!"
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-openbox >"$out/openbox.log" 2>&1 &
-pids="$pids $!"
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-# The compositor starts once the window manager runs, and before the program asks for it.
-xcompmgr >"$out/xcompmgr.log" 2>&1 &
-pids="$pids $!"
-sleep 0.5
-
-mkdir -p "$profile/home" "$profile/AppData/Local" "$profile/AppData/Roaming" "$profile/Temp"
-HOME="$profile/home" USERPROFILE="$profile/home" LOCALAPPDATA="$profile/AppData/Local" \
-APPDATA="$profile/AppData/Roaming" TMPDIR="$profile/Temp" \
-VANTORIN_REGISTRY_FILE="$profile/registry.json" GSETTINGS_BACKEND=memory \
-XDG_RUNTIME_DIR="$profile/Temp" \
-  "$program" >"$out/program.out" 2>"$out/program.err" &
+start_desktop "$out" || fail "Xvfb did not start"
+make_profile "$profile"
+"$program" >"$out/program.out" 2>"$out/program.err" &
 program_pid=$!
 pids="$pids $program_pid"
 
-# The page shows the window once it has rendered.
-for _ in $(seq 300); do grep -q '^show_window ' "$out/program.out" && break; sleep 0.1; done
-grep -q '^show_window ' "$out/program.out" || fail "the page never called show_window"
+# The window is hidden until the page, once it has rendered, calls show_window.
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --onlyvisible --name '^Vantorin Setup$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
-  sleep 0.05
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
+  sleep 0.1
 done
-[ -n "$window" ] || fail "no visible window named Vantorin Setup"
+[ -n "$window" ] || fail "no visible window named Vantorin Setup (the page never called show_window)"
 sleep 0.5
 
 info=$(xwininfo -id "$window")
@@ -80,28 +62,48 @@ esac
 xprop -id "$window" _NET_WM_ALLOWED_ACTIONS >"$out/allowed-actions.txt" 2>&1 || true
 if grep -q _NET_WM_ACTION_RESIZE "$out/allowed-actions.txt"; then fail "window is resizable"; fi
 
-# The page's intro takes about two seconds; then the page covers the window except its rounded
-# corners, where the desktop shows through the transparent window.
-sleep 2.5
-import -window root "$out/window.png"
-echo "window test: screenshot $out/window.png"
+# After the page's intro the page covers the window except its rounded corners, where the
+# desktop shows through the transparent window. The intro's length depends on the machine's load.
 pixel() { convert "$out/window.png" -format "%[pixel:p{$1,$2}]" info:; }
-desktop=$(pixel 5 5)
-[ "$(pixel $((x + 1)) $((y + 1)))" = "$desktop" ] || fail "the window's corner is not transparent"
-[ "$(pixel $((x + 390)) $((y + 280)))" != "$desktop" ] || fail "the page did not render"
+dark() { convert "$out/window.png" -format "%[fx:p{$1,$2}.intensity < 0.25 ? 1 : 0]" info:; }
+rendered=0
+for _ in $(seq 20); do
+  sleep 1
+  import -window root "$out/window.png"
+  desktop=$(pixel 5 5)
+  # The title bar's left end and the main area: both opaque once the intro has ended.
+  if [ "$(dark $((x + 6)) $((y + 30)))" = 1 ] && [ "$(dark $((x + 390)) $((y + 300)))" = 1 ]; then
+    rendered=1
+    break
+  fi
+done
+echo "window test: screenshot $out/window.png"
+[ "$rendered" = 1 ] || fail "the page did not render"
+[ "$(pixel "$x" "$y")" = "$desktop" ] || fail "the window's corner is not transparent"
 
 # Two close requests 50 ms apart: one closing sequence.
+now_ms() { date +%s%3N; }
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+pressed=$(now_ms)
 xdotool key --clearmodifiers alt+F4
 sleep 0.05
 xdotool key --clearmodifiers alt+F4 2>/dev/null || true
 status=0
 wait "$program_pid" || status=$?
+ended_outside=$(now_ms)
 pids=$(echo "$pids" | sed "s/ $program_pid//")
 [ "$status" = 0 ] || fail "exit code $status, not 0"
-[ "$(grep -c '^app://closing ' "$out/program.out")" = 1 ] || fail "not exactly one app://closing"
-closing=$(awk '/^app:\/\/closing / {print $2}' "$out/program.out")
-ended=$(awk '/^exit / {print $2}' "$out/program.out")
-delay=$((ended - closing))
-[ "$delay" -ge 200 ] && [ "$delay" -le 400 ] || fail "the window ended ${delay} ms after app://closing"
-echo "window test: passed (780x560 at $x,$y, frameless; exit 0 ${delay} ms after app://closing)"
+if grep -q '^app://closing ' "$out/program.out"; then
+  # The window check program reports each step with its time.
+  [ "$(grep -c '^app://closing ' "$out/program.out")" = 1 ] || fail "not exactly one app://closing"
+  closing=$(awk '/^app:\/\/closing / {print $2}' "$out/program.out")
+  ended=$(awk '/^exit / {print $2}' "$out/program.out")
+  delay=$((ended - closing))
+  [ "$delay" -ge 200 ] && [ "$delay" -le 400 ] || fail "the window ended ${delay} ms after app://closing"
+  echo "window test: passed (780x560 at $x,$y, frameless; exit 0 ${delay} ms after app://closing)"
+else
+  # Any other program: the close request ends it with code 0 after the closing delay.
+  delay=$((ended_outside - pressed))
+  [ "$delay" -ge 200 ] && [ "$delay" -le 1500 ] || fail "the program ended ${delay} ms after Alt+F4"
+  echo "window test: passed (780x560 at $x,$y, frameless; exit 0 ${delay} ms after Alt+F4)"
+fi

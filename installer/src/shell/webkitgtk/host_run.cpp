@@ -30,12 +30,6 @@ void on_main(Host& host, std::function<void()> task) {
 
 namespace {
 
-// Used when the program hands no configuration in.
-const config::SetupContext& fallback_context() {
-  static const config::SetupContext context = config::generated_context(config::embedded_assets());
-  return context;
-}
-
 // The page's background colour where the desktop cannot show through.
 constexpr GdkRGBA opaque_background{10 / 255.0, 12 / 255.0, 18 / 255.0, 1.0};
 constexpr GdkRGBA clear_background{0, 0, 0, 0};
@@ -190,11 +184,12 @@ Result<void> run(RunSpec spec) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return fail("não foi possível abrir a janela: nenhuma tela disponível (DISPLAY)");
   }
+  if (!spec.context) return fail("a janela precisa da configuração do programa");
   auto host = std::make_shared<Host>();
   host->self = host;
   host->main_thread = std::this_thread::get_id();
   host->spec = std::move(spec);
-  host->context = host->spec.context ? host->spec.context : &webkitgtk::fallback_context();
+  host->context = host->spec.context;
 
   webkitgtk::create_main_window(*host);
   if (host->spec.on_ready) host->spec.on_ready(webkitgtk::handle_of(*host));

@@ -1,0 +1,42 @@
+# Shared by scripts/run and the window test (sourced): a sandbox profile and a virtual desktop.
+
+# make_profile <folder>: a fresh user profile in <folder>, exported as the program's environment,
+# with a WebView2 runtime version in its registry file so that start-up goes on to the window.
+make_profile() {
+  local profile=$1
+  mkdir -p "$profile/home" "$profile/AppData/Local" "$profile/AppData/Roaming" "$profile/Temp"
+  export HOME="$profile/home" USERPROFILE="$profile/home" LOCALAPPDATA="$profile/AppData/Local" \
+    APPDATA="$profile/AppData/Roaming" TMPDIR="$profile/Temp" TMP="$profile/Temp" \
+    TEMP="$profile/Temp" XDG_RUNTIME_DIR="$profile/Temp" \
+    VANTORIN_REGISTRY_FILE="$profile/registry.json" GSETTINGS_BACKEND=memory
+  python3 - "$VANTORIN_REGISTRY_FILE" <<'PY'
+import json, sys
+key = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+data = ("130.0.2849.80" + "\0").encode("utf-16-le").hex()
+json.dump({"HKCU": {key: {"pv": {"type": 1, "data": data}}}, "HKLM": {}}, open(sys.argv[1], "w"))
+PY
+}
+
+# start_desktop <log folder>: Xvfb on a free display (1280 x 800), openbox and xcompmgr; exports
+# DISPLAY and appends the processes' ids to desktop_pids.
+desktop_pids=""
+start_desktop() {
+  local logs=$1 display=90
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+  desktop_pids="$desktop_pids $!"
+  export DISPLAY=":$display"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  xdpyinfo >/dev/null 2>&1 || return 1
+  openbox >"$logs/openbox.log" 2>&1 &
+  desktop_pids="$desktop_pids $!"
+  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+  # The compositor starts once the window manager runs, and before the program asks for it.
+  xcompmgr >"$logs/xcompmgr.log" 2>&1 &
+  desktop_pids="$desktop_pids $!"
+  sleep 0.5
+}
+
+stop_desktop() {
+  for pid in $desktop_pids; do kill "$pid" 2>/dev/null || true; done
+}
