@@ -2,8 +2,8 @@
 
 #include "integration/single_instance.hpp"
 #include "platform/os_error.hpp"
+#include "platform/start_detached.hpp"
 #include "support/text.hpp"
-#include "update/child_run.hpp"
 #include "update/curl.hpp"
 #include "update/file_ops.hpp"
 #include "update/sha256.hpp"
@@ -99,7 +99,8 @@ ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view versi
 
   const fs::path program = swap_into_place(place.target, download);
   integration::release_single_instance();
-  if (auto started = start_program(program); !started) {
+  // No arguments, a normal window, this process's working folder and environment.
+  if (auto started = platform::start_detached(program, {}); !started) {
     return std::unexpected(self_update_launch_error(started.error()));
   }
   return {};

@@ -5,11 +5,11 @@
 
 namespace vantorin::update {
 
-Result<CapturedRun> run_curl(const std::vector<std::string>& arguments) {
+Result<platform::CapturedOutput> run_curl(const std::vector<std::string>& arguments) {
   const auto curl = platform::find_system_program("curl");
   // Code 2 is "file not found" on Windows and ENOENT on POSIX alike.
   if (!curl) return fail(platform::os_error(2));
-  return run_captured(*curl, arguments);
+  return platform::run_captured(*curl, arguments);
 }
 
 }  // namespace vantorin::update
