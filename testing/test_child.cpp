@@ -41,8 +41,10 @@ TestChild::TestChild(const fs::path& program, const std::vector<std::string>& ar
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
+  // No console at all: under Wine a console child gets a conhost process, which can outlive the
+  // test and hold ctest's output pipe open.
   if (!CreateProcessW(program.wstring().c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+                      DETACHED_PROCESS, nullptr, nullptr, &startup, &info)) {
     throw std::runtime_error("CreateProcessW failed for " + program.string());
   }
   CloseHandle(info.hThread);

@@ -8,7 +8,7 @@
 //   --hold-mutex NAME READY        take the single-instance name, create READY, wait
 //   --hold-mutex-for NAME MS READY take the name, create READY, end after MS milliseconds
 //   --try-mutex NAME LIMIT         exit 0 when the name is taken within LIMIT ms, else 3
-//   --hold-open FILE READY         keep FILE open without delete sharing, create READY, wait
+//   --hold-open FILE READY         Windows: keep FILE open without delete sharing, create READY, wait
 //   --self-remove                  schedule the removal of its own folder and end (4 on failure)
 // taskkill.exe: appends its arguments, joined by blanks, to the file named by
 // VANTORIN_TEST_TASKKILL_LOG, and ends with 0.
@@ -89,18 +89,16 @@ std::uint32_t start_copy_of_self() {
 #endif
 }
 
-void hold_open(const fs::path& file, const fs::path& ready) {
 #ifdef _WIN32
+// Windows only: on POSIX an open file can be deleted anyway.
+[[noreturn]] void hold_open(const fs::path& file, const fs::path& ready) {
   HANDLE h = CreateFileW(file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) std::exit(5);
-#else
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) std::exit(5);
-#endif
   touch(ready);
   wait_forever();
 }
+#endif
 
 int run(const std::vector<std::string>& args) {
   const auto self = platform::current_executable();
@@ -135,7 +133,9 @@ int run(const std::vector<std::string>& args) {
   if (mode == "--try-mutex" && args.size() == 4) {
     return integration::acquire_single_instance(args[2], std::stoull(args[3])) ? 0 : 3;
   }
+#ifdef _WIN32
   if (mode == "--hold-open" && args.size() == 4) hold_open(text_to_path(args[2]), text_to_path(args[3]));
+#endif
   if (mode == "--self-remove" && self) {
     const auto scheduled = integration::schedule_self_removal(self->parent_path());
     if (scheduled) return 0;
