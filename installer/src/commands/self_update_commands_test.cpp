@@ -28,7 +28,8 @@ struct CommandFixture {
   std::expected<json, std::string> call(std::string name, json args) {
     auto answer = memory::invoke(handler, app, std::move(name), std::move(args));
     if (!answer) return std::unexpected(std::string("no answer"));
-    return *answer;
+    if (!*answer) return std::unexpected(answer->error());
+    return json(answer->value());
   }
 };
 

@@ -71,7 +71,7 @@ asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState st
 
 asio::awaitable<void> setup_plan_command(shell::AppHandle, SharedState state, shell::Invoke call) {
   auto plan = co_await setup_plan(std::move(state));
-  if (plan) shell::resolve(call.responder, nlohmann::json::parse(to_json(*plan).dump()));
+  if (plan) shell::resolve(call.responder, to_json(*plan));
   else shell::reject(call.responder, plan.error());
 }
 

@@ -274,7 +274,14 @@ TEST_F(Prerequisites, UnsignedGhStaysOffThePath) {
   ASSERT_FALSE(done);
   EXPECT_THAT(done.error().message(), HasSubstr("não verificada; PATH não alterado"));
   for (const auto& logged : logged_lines(app)) EXPECT_THAT(logged.line, ::testing::Not(HasSubstr("PATH")));
-  EXPECT_FALSE(fs::exists(profile.registry_file));
+#ifndef _WIN32  // the stand-in's user Path value was never written
+  auto environment = platform::open_key(platform::RegistryRoot::current_user, "Environment",
+                                        platform::RegistryAccess::read);
+  ASSERT_TRUE(environment);
+  const auto path_value = platform::read_value(*environment, "Path");
+  ASSERT_TRUE(path_value);
+  EXPECT_FALSE(*path_value);
+#endif
 }
 
 #ifndef _WIN32

@@ -19,7 +19,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <functional>
 
 namespace vantorin::install {
 
@@ -29,7 +28,9 @@ using events::StepStatus;
 
 namespace {
 
-using Lookup = std::function<std::optional<std::string>()>;
+// Plain function pointers: a temporary with a destructor inside a co_await expression is destroyed
+// twice by GCC 12.
+using Lookup = std::optional<std::string> (*)();
 using Procedure = asio::awaitable<Result<void>> (*)(events::MaybeApp);
 
 // A prerequisite: reported skipped when found; otherwise installed, and a failure is a warning.

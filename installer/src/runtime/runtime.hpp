@@ -13,6 +13,7 @@
 #include <exception>
 #include <expected>
 #include <future>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -40,25 +41,31 @@ template <class R>
 using BlockingResult = std::expected<R, std::string>;
 
 // Runs `work` on the blocking pool and resumes the caller with its value, or with a description
-// of the failure when it threw.
-template <class F, class R = std::invoke_result_t<F&>>
-asio::awaitable<BlockingResult<R>> spawn_blocking(F work) {
+// of the failure when it threw. The work is held behind a pointer from the start.
+// Callers: GCC 12 destroys a lambda that owns something (a capture by value with a destructor)
+// twice when the lambda is a temporary inside the co_await expression. Name the work first, then
+// `co_await spawn_blocking(std::move(work))`; captureless or by-reference lambdas are fine inline.
+template <class F, class R = std::invoke_result_t<std::decay_t<F>&>>
+asio::awaitable<BlockingResult<R>> spawn_blocking(F&& work_in) {
+  using Work = std::decay_t<F>;
   using Out = BlockingResult<R>;
-  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(Out)>(
-      [](auto handler, F work) {
+  auto work = std::make_shared<Work>(std::forward<F>(work_in));
+  return asio::async_initiate<decltype(asio::use_awaitable), void(Out)>(
+      [](auto handler, std::shared_ptr<Work> work) {
         asio::post(blocking_pool(), [handler = std::move(handler), work = std::move(work)]() mutable {
           Out out = [&]() -> Out {
             try {
               if constexpr (std::is_void_v<R>) {
-                work();
+                (*work)();
                 return {};
               } else {
-                return work();
+                return (*work)();
               }
             } catch (...) {
               return std::unexpected(describe_exception(std::current_exception()));
             }
           }();
+          work.reset();  // the work's captures go on the thread that ran it
           auto ex = asio::get_associated_executor(handler);
           asio::post(ex, [handler = std::move(handler), out = std::move(out)]() mutable {
             std::move(handler)(std::move(out));

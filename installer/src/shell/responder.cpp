@@ -2,7 +2,7 @@
 
 namespace vantorin::shell {
 
-void resolve(const Responder& responder, nlohmann::json value) {
+void resolve(const Responder& responder, Answer value) {
   if (responder.answer) responder.answer(std::move(value));
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 TEST(UserPathKey, MissingEnvironmentKeyIsAnErrorAndIsNeverCreated) {
   testing::SandboxProfile profile;
+  ASSERT_TRUE(platform::delete_tree(platform::RegistryRoot::current_user, "Environment"));
   for (auto result : {add_to_user_path("/opt/p"), remove_from_user_path("/opt/p")}) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), R"(abrindo HKCU\Environment)");

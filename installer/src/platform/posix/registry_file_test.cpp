@@ -20,7 +20,8 @@ TEST(RegistryFile, WritesTheDocumentedFormat) {
   ASSERT_TRUE(key);
   ASSERT_TRUE(write_value(*key, "Size", {reg_dword, {0x0A, 0xff, 0, 1}}));
   const json doc = json::parse(testing::read_file(profile.registry_file));
-  EXPECT_EQ(doc, json::parse(R"({"HKCU": {"Software\\Vantorin": {"Size": {"type": 4, "data": "0aff0001"}}}})"));
+  // The sandbox profile starts with HKCU\Environment, as Windows profiles do.
+  EXPECT_EQ(doc, json::parse(R"({"HKCU": {"Environment": {}, "Software\\Vantorin": {"Size": {"type": 4, "data": "0aff0001"}}}})"));
 }
 
 TEST(RegistryFile, DefaultsToAFileInTheProfile) {

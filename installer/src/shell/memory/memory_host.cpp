@@ -117,17 +117,17 @@ bool answer_dialog(const AppHandle& app, std::optional<std::filesystem::path> fo
   return true;
 }
 
-std::optional<std::expected<nlohmann::json, std::string>> invoke(
+std::optional<std::expected<Answer, std::string>> invoke(
     const InvokeHandler& handler, const AppHandle& app, std::string command, nlohmann::json args,
     std::chrono::milliseconds timeout) {
-  using Answer = std::expected<nlohmann::json, std::string>;
-  auto answered = std::make_shared<std::promise<Answer>>();
+  using Reply = std::expected<Answer, std::string>;
+  auto answered = std::make_shared<std::promise<Reply>>();
   auto once = std::make_shared<std::once_flag>();
-  Invoke call{command, std::move(args), Responder{[answered, once](Answer a) {
+  Invoke call{command, std::move(args), Responder{[answered, once](Reply a) {
                 std::call_once(*once, [&] { answered->set_value(std::move(a)); });
               }}};
   auto result = answered->get_future();
-  if (!handler(app, call)) return Answer(std::unexpected(fmt::format("Command {} not found", command)));
+  if (!handler(app, call)) return Reply(std::unexpected(fmt::format("Command {} not found", command)));
   if (result.wait_for(timeout) != std::future_status::ready) return std::nullopt;
   return result.get();
 }

@@ -80,11 +80,15 @@ void handle_call(const AppHandle& app, const json& message) {
   call.command = message["cmd"].get<std::string>();
   call.payload = message.contains("args") ? message["args"] : json::object();
   std::weak_ptr<Host> weak = app.host;
-  call.responder.answer = [weak, id](std::expected<json, std::string> answer) {
+  call.responder.answer = [weak, id](std::expected<Answer, std::string> answer) {
     auto host = weak.lock();
     if (!host) return;
-    if (answer) write_line(*host, {{"id", id}, {"ok", std::move(*answer)}});
-    else write_line(*host, {{"id", id}, {"err", std::move(answer.error())}});
+    // Ordered, so that an answer's fields reach the peer in the order the command wrote them.
+    Answer line = {{"id", id}};
+    if (answer) line["ok"] = std::move(*answer);
+    else line["err"] = std::move(answer.error());
+    std::lock_guard guard(host->lock);
+    platform::write_stdout(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
   };
   const bool known = app.host->spec.on_invoke && app.host->spec.on_invoke(app, call);
   if (!known) reject(call.responder, fmt::format("Command {} not found", call.command));

@@ -21,7 +21,7 @@ struct ReplySlot {
   JSCContext* context = nullptr;
 };
 
-void send_reply(ReplySlot& slot, const json& message) {
+void send_reply(ReplySlot& slot, const Answer& message) {
   if (!slot.reply) return;
   const std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
   JSCValue* value = jsc_value_new_string(slot.context, text.c_str());
@@ -37,10 +37,10 @@ Responder make_responder(Host& host, WebKitScriptMessageReply* reply, JSCContext
   auto slot = std::make_shared<ReplySlot>(ReplySlot{webkit_script_message_reply_ref(reply),
                                                     JSC_CONTEXT(g_object_ref(context))});
   std::weak_ptr<Host> weak = host.self;
-  return Responder{[slot, weak](std::expected<json, std::string> answer) {
+  return Responder{[slot, weak](std::expected<Answer, std::string> answer) {
     auto alive = weak.lock();
     if (!alive) return;
-    json message = answer ? json{{"ok", std::move(*answer)}} : json{{"err", std::move(answer.error())}};
+    Answer message = answer ? Answer{{"ok", std::move(*answer)}} : Answer{{"err", std::move(answer.error())}};
     on_main(*alive, [slot, message = std::move(message)] { send_reply(*slot, message); });
   }};
 }
