@@ -3,7 +3,8 @@
 // reference `brotli -d -c <entry's stored stream> > /dev/null`, started as a process, timed
 // alternately in each iteration. A third timing, `brotli --version` started the same way, shows
 // how much of the reference is only the start of a process.
-// Counters per entry: size_KiB (decompressed), serve_us, cli_us, cli_start_us,
+// 50 iterations per entry (the manual time is the serving alone, so a minimum time would start
+// thousands of processes). Counters per entry: size_KiB (decompressed), serve_us, cli_us, cli_start_us,
 // ratio = serve time / reference time.
 #include "config/embedded_assets.hpp"
 #include "config/serve_asset.hpp"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(std::string(entry.path).c_str(), BM_Serve, &entry, stored)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(0.3);
+        ->Iterations(50);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
