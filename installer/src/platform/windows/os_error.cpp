@@ -33,11 +33,4 @@ int last_os_error_code() { return static_cast<int>(GetLastError()); }
 
 Error last_os_error() { return os_error(last_os_error_code()); }
 
-Error os_error(const std::error_code& code) {
-  if (code.category() == std::system_category()) return os_error(code.value());
-  const bool not_found = code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory;
-  return make_error(fmt::format("{} (os error {})", code.message(), code.value()),
-                    not_found ? ErrorKind::not_found : ErrorKind::other);
-}
-
 }  // namespace vantorin::platform
