@@ -1,0 +1,536 @@
+// The pieces the end-to-end scenarios share: the page server, the driver peer, the bridge that the
+// page gets in place of the window host's, the sandbox profile and the machine views (registry,
+// shortcuts, PATH) for the native stand-in and for Wine.
+
+import { spawn, spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
+export const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+const require = createRequire(path.join(root, 'ui', 'package.json'));
+export const { chromium } = require('playwright-core');
+
+export const WEBVIEW2_KEY = String.raw`SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}`;
+export const UNINSTALL_KEY = String.raw`Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin`;
+
+// ---- small helpers ----
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export class Failure extends Error {}
+
+export function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+export function equal(actual, expected, what) {
+  const a = JSON.stringify(actual);
+  const e = JSON.stringify(expected);
+  if (a !== e) throw new Failure(`${what}: expected ${e}, got ${a}`);
+}
+
+export async function waitFor(what, probe, timeoutMs = 30000, everyMs = 50) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (err) {
+      last = err;
+    }
+    if (Date.now() > end) throw new Failure(`timed out waiting for ${what} (last: ${String(last)})`);
+    await sleep(everyMs);
+  }
+}
+
+// ---- the page server ----
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+  '.woff2': 'font/woff2',
+  '.woff': 'font/woff',
+  '.ttf': 'font/ttf',
+};
+
+/** Serves `dir` on 127.0.0.1; unknown paths answer index.html. Resolves with { url, close }. */
+export function servePage(dir) {
+  const server = http.createServer((req, res) => {
+    const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let file = path.join(dir, path.normalize(urlPath).replace(/^([/\\])+/, ''));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      file = path.join(dir, 'index.html');
+    }
+    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+    });
+  });
+}
+
+// ---- the driver peer ----
+
+/** One `vantorin-setup-driver` process and its JSON-line protocol. */
+export class Driver {
+  constructor(command, args, env, cwd) {
+    this.proc = spawn(command, args, { env, cwd, stdio: ['pipe', 'pipe', 'pipe'] });
+    this.pending = new Map();
+    this.nextId = 1;
+    this.events = []; // every {event, payload}, in order
+    this.windowOps = [];
+    this.protocolErrors = [];
+    this.stderr = '';
+    this.onEvent = null;
+    this.onDialog = null;
+    this.exit = new Promise((resolve) => {
+      this.proc.on('exit', (code, signal) => resolve({ code, signal }));
+      this.proc.on('error', (err) => resolve({ code: null, signal: null, error: err }));
+    });
+    this.exited = null;
+    this.exit.then((e) => {
+      this.exited = e;
+      for (const { reject } of this.pending.values()) reject(new Failure(`driver ended (${JSON.stringify(e)})`));
+      this.pending.clear();
+    });
+    this.proc.stderr.on('data', (d) => (this.stderr += d));
+    readline.createInterface({ input: this.proc.stdout }).on('line', (raw) => this.#line(raw.replace(/\r$/, '')));
+    this.proc.stdin.on('error', () => {});
+  }
+
+  #line(raw) {
+    if (!raw.trim()) return;
+    let msg;
+    try {
+      msg = JSON.parse(raw);
+    } catch {
+      this.protocolErrors.push(`not JSON from driver: ${raw}`);
+      return;
+    }
+    if ('id' in msg) {
+      const waiter = this.pending.get(msg.id);
+      this.pending.delete(msg.id);
+      waiter?.resolve(msg);
+    } else if ('event' in msg) {
+      this.events.push(msg);
+      this.onEvent?.(msg);
+    } else if ('window' in msg) {
+      this.windowOps.push(msg.window);
+    } else if ('dialog' in msg) {
+      this.onDialog?.(msg.dialog);
+    } else if ('protocol_error' in msg) {
+      this.protocolErrors.push(msg.protocol_error);
+    }
+  }
+
+  send(message) {
+    if (!this.exited) this.proc.stdin.write(JSON.stringify(message) + '\n');
+  }
+
+  /** A page call; resolves with {ok} or {err}. */
+  call(cmd, args = {}) {
+    if (this.exited) return Promise.resolve({ err: `driver ended` });
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.send({ id, cmd, args });
+    });
+  }
+
+  async waitEvent(name, timeoutMs = 30000) {
+    return waitFor(`event ${name}`, () => this.events.find((e) => e.event === name), timeoutMs);
+  }
+
+  async waitExit(timeoutMs = 15000) {
+    const timer = sleep(timeoutMs).then(() => null);
+    const result = await Promise.race([this.exit, timer]);
+    if (!result) throw new Failure(`driver did not end within ${timeoutMs} ms`);
+    return result;
+  }
+
+  kill() {
+    if (!this.exited) this.proc.kill('SIGKILL');
+  }
+}
+
+// ---- the bridge the page gets ----
+
+// Runs in the page before its own scripts: a window.__VANTORIN__ of the documented shape whose
+// calls go to the test through bindings, plus a recorder of what the page showed.
+function bridgeScript() {
+  const listeners = new Map();
+  let nextListener = 1;
+  window.__vantorinDeliver = (name, payload) => {
+    for (const [id, cb] of [...(listeners.get(name) ?? new Map())]) {
+      try {
+        cb({ event: name, id, payload });
+      } catch (err) {
+        console.error('listener failed', err);
+      }
+    }
+  };
+  const call = (cmd, args) =>
+    window.__vantorinCall(cmd, args ?? {}).then((answer) => {
+      if ('err' in answer) throw answer.err;
+      return answer.ok;
+    });
+  const windowOp = (op) => window.__vantorinWindow(op).then(() => undefined);
+  window.__VANTORIN__ = {
+    invoke: (cmd, args) => call(cmd, args),
+    event: {
+      listen: (name, cb) => {
+        const id = nextListener++;
+        if (!listeners.has(name)) listeners.set(name, new Map());
+        listeners.get(name).set(id, cb);
+        return Promise.resolve(() => listeners.get(name)?.delete(id));
+      },
+    },
+    window: {
+      minimize: () => windowOp('minimize'),
+      close: () => windowOp('close'),
+      startDragging: () => windowOp('start_dragging'),
+      toggleMaximize: () => windowOp('toggle_maximize'),
+    },
+  };
+
+  // What the user saw: every overall percentage, every state of every row, every log line.
+  const seen = { pct: [], rows: {}, logs: [], alerts: [], titles: [] };
+  window.__seen = seen;
+  const push = (list, value) => {
+    if (list[list.length - 1] !== value) list.push(value);
+  };
+  const record = () => {
+    const pct = document.querySelector('[data-testid="overall-pct"]');
+    if (pct) push(seen.pct, pct.textContent.trim());
+    const h1 = document.querySelector('main h1');
+    if (h1) push(seen.titles, h1.textContent.trim());
+    for (const row of document.querySelectorAll('[data-step-status]')) {
+      const label = row.querySelector('span.font-medium')?.textContent.trim() ?? '?';
+      const state = JSON.stringify({
+        status: row.getAttribute('data-step-status'),
+        detail: row.querySelector('span[title]')?.textContent.trim() ?? null,
+        pct: row.querySelector('span.tnum')?.textContent.trim() ?? null,
+      });
+      const list = (seen.rows[label] ??= []);
+      push(list, state);
+    }
+    const log = document.querySelector('[data-testid="log-view"]');
+    if (log) {
+      for (const line of log.children) {
+        const text = line.children[1]?.textContent;
+        if (text !== undefined && !seen.logs.includes(text)) seen.logs.push(text);
+      }
+    }
+    for (const a of document.querySelectorAll('[role="alert"]')) push(seen.alerts, a.textContent.trim());
+  };
+  new MutationObserver(record).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+}
+
+/**
+ * Opens the page in `context` with its bridge wired to `driver`. `pickFolder()` answers the
+ * folder dialog. Resolves with the page.
+ */
+export async function openPage(context, url, driver, { pickFolder } = {}) {
+  const page = await context.newPage();
+  page.on('pageerror', (err) => driver.pageErrors.push(String(err)));
+  driver.pageErrors = [];
+  driver.pageWindowOps = [];
+  await page.exposeBinding('__vantorinCall', (_source, cmd, args) => driver.call(cmd, args));
+  await page.exposeBinding('__vantorinWindow', async (_source, op) => {
+    driver.pageWindowOps.push(op);
+    if (op === 'close') driver.send({ window_event: 'close_requested' });
+  });
+  // Events reach the page in the order the driver sent them.
+  let chain = Promise.resolve();
+  driver.onEvent = (msg) => {
+    chain = chain
+      .then(() => page.evaluate(([n, p]) => window.__vantorinDeliver?.(n, p), [msg.event, msg.payload]))
+      .catch(() => {});
+  };
+  driver.onDialog = () => {
+    const folder = pickFolder ? pickFolder() : null;
+    driver.send({ dialog_result: folder ?? null });
+  };
+  driver.flushEvents = () => chain;
+  await page.addInitScript(bridgeScript);
+  await page.goto(url);
+  return page;
+}
+
+// ---- sandbox and platforms ----
+
+export function tempDir(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+function utf16Hex(text) {
+  return Buffer.from(text + '\0', 'utf16le').toString('hex');
+}
+function fromUtf16Hex(hex) {
+  return Buffer.from(hex, 'hex').toString('utf16le').replace(/\0+$/, '');
+}
+function dwordHex(n) {
+  const b = Buffer.alloc(4);
+  b.writeUInt32LE(n);
+  return b.toString('hex');
+}
+
+function findKey(section, key) {
+  const wanted = key.toLowerCase();
+  return Object.keys(section ?? {}).find((k) => k.toLowerCase() === wanted);
+}
+
+/** The Linux build: a POSIX stand-in (registry file, shortcut text files) inside the sandbox. */
+export class NativePlatform {
+  constructor(driver) {
+    this.name = 'linux';
+    this.driver = driver;
+    this.payloadApp = path.join(path.dirname(driver), '../../tools/standin-app/vantorin-standin');
+  }
+
+  sandbox(name) {
+    const base = tempDir(`vantorin-e2e-${name}-`);
+    const home = path.join(base, 'home');
+    const tools = path.join(base, 'tools');
+    const tmp = path.join(base, 'tmp');
+    for (const d of [home, tools, tmp, path.join(home, 'AppData/Local'), path.join(home, 'AppData/Roaming')]) {
+      fs.mkdirSync(d, { recursive: true });
+    }
+    const versions = { git: 'git version 2.45.1', claude: '1.0.51 (Claude Code)', node: 'v20.11.1', gh: 'gh version 2.52.0 (2024-06-24)' };
+    for (const [tool, version] of Object.entries(versions)) {
+      // git answers slowly, so that the progress screen is on view long enough to be read.
+      const pause = tool === 'git' ? 'sleep 0.7\n' : '';
+      fs.writeFileSync(path.join(tools, tool), `#!/bin/sh\n${pause}echo '${version}'\n`, { mode: 0o755 });
+    }
+    const registryFile = path.join(base, 'registry.json');
+    const sb = {
+      base,
+      home,
+      tmp,
+      versions,
+      registryFile,
+      appData: path.join(home, 'AppData/Roaming'),
+      localAppData: path.join(home, 'AppData/Local'),
+      defaultDir: path.join(home, 'AppData/Local/Programs/Vantorin'),
+      startMenuLink: path.join(home, 'AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vantorin.lnk'),
+      desktopLink: path.join(home, 'Desktop/Vantorin.lnk'),
+      env: {
+        USERPROFILE: home,
+        HOME: home,
+        LOCALAPPDATA: path.join(home, 'AppData/Local'),
+        APPDATA: path.join(home, 'AppData/Roaming'),
+        TMPDIR: tmp,
+        TMP: tmp,
+        TEMP: tmp,
+        VANTORIN_REGISTRY_FILE: registryFile,
+        PATH: `${tools}:/usr/bin:/bin`,
+        NO_COLOR: '1',
+        LANG: 'C.UTF-8',
+      },
+    };
+    this.writeRegistry(sb, {
+      HKCU: { Environment: {} },
+      HKLM: { [WEBVIEW2_KEY]: { pv: { type: 1, data: utf16Hex('120.0.2210.91') } } },
+    });
+    return sb;
+  }
+
+  /** The text the program uses for a sandbox path. */
+  text(p) {
+    return p;
+  }
+
+  command(args) {
+    return { command: this.driver, args };
+  }
+
+  writeRegistry(sb, doc) {
+    fs.writeFileSync(sb.registryFile, JSON.stringify(doc, null, 1));
+  }
+
+  readRegistry(sb) {
+    return JSON.parse(fs.readFileSync(sb.registryFile, 'utf8'));
+  }
+
+  async recordOlderInstall(sb, dir, version) {
+    const doc = this.readRegistry(sb);
+    doc.HKCU[UNINSTALL_KEY] = {
+      DisplayName: { type: 1, data: utf16Hex('Vantorin') },
+      DisplayVersion: { type: 1, data: utf16Hex(version) },
+      FixNumber: { type: 4, data: dwordHex(0) },
+      InstallLocation: { type: 1, data: utf16Hex(dir) },
+    };
+    this.writeRegistry(sb, doc);
+  }
+
+  /** A value of HKCU as text (REG_SZ, REG_EXPAND_SZ) or number (REG_DWORD); undefined when absent. */
+  async userValue(sb, key, name) {
+    const section = this.readRegistry(sb).HKCU;
+    const k = findKey(section, key);
+    if (k === undefined) return undefined;
+    const v = findKey(section[k], name);
+    if (v === undefined) return undefined;
+    const { type, data } = section[k][v];
+    if (type === 4) return Buffer.from(data, 'hex').readUInt32LE();
+    return fromUtf16Hex(data);
+  }
+
+  async userKeyExists(sb, key) {
+    return findKey(this.readRegistry(sb).HKCU, key) !== undefined;
+  }
+
+  readLink(file) {
+    if (!fs.existsSync(file)) return null;
+    return Object.fromEntries(
+      fs
+        .readFileSync(file, 'utf8')
+        .split('\n')
+        .filter(Boolean)
+        .map((l) => [l.slice(0, l.indexOf('=')), l.slice(l.indexOf('=') + 1)]),
+    );
+  }
+
+  async cleanup(sb) {
+    fs.rmSync(sb.base, { recursive: true, force: true });
+  }
+}
+
+/** The Windows build under Wine: the prefix's registry and known folders, the sandbox's files. */
+export class WinePlatform {
+  constructor(driver, emulator) {
+    this.name = 'wine';
+    this.driver = driver;
+    this.emulator = emulator;
+    const script = fs.readFileSync(emulator, 'utf8');
+    this.prefix = /export WINEPREFIX='([^']*)'/.exec(script)[1];
+    const buildDir = path.resolve(path.dirname(driver), '../..');
+    this.payloadApp = path.join(buildDir, 'tools/standin-app/vantorin-standin.exe');
+    this.fakeTool = findFile(buildDir, 'vantorin-fake-tool.exe');
+    const users = path.join(this.prefix, 'drive_c/users');
+    this.user = fs.readdirSync(users).find((u) => u !== 'Public') ?? 'root';
+    this.profile = path.join(users, this.user);
+  }
+
+  reg(...args) {
+    const r = spawnSync(this.emulator, ['reg', ...args], { encoding: 'utf8', env: { ...process.env, WINEDEBUG: '-all' } });
+    return { ok: r.status === 0, out: r.stdout ?? '' };
+  }
+
+  sandbox(name) {
+    const base = tempDir(`vantorin-e2e-${name}-`);
+    const tools = path.join(base, 'tools');
+    fs.mkdirSync(tools, { recursive: true });
+    const versions = { git: 'git version 2.45.1.windows.1', claude: '1.0.51 (Claude Code)', node: 'v20.11.1', gh: 'gh version 2.52.0 (2024-06-24)' };
+    for (const [tool, version] of Object.entries(versions)) {
+      fs.copyFileSync(this.fakeTool, path.join(tools, `${tool}.exe`));
+      fs.writeFileSync(path.join(tools, `${tool}.fake`), `out ${version}\\n\n`);
+    }
+    this.cleanPrefix();
+    this.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', '120.0.2210.91', '/f');
+    const appData = path.join(this.profile, 'AppData/Roaming');
+    return {
+      base,
+      home: this.profile,
+      versions,
+      appData,
+      localAppData: path.join(this.profile, 'AppData/Local'),
+      defaultDir: path.join(this.profile, 'AppData/Local/Programs/Vantorin'),
+      startMenuLink: path.join(appData, 'Microsoft/Windows/Start Menu/Programs/Vantorin.lnk'),
+      desktopLink: path.join(this.profile, 'Desktop/Vantorin.lnk'),
+      env: {
+        ...process.env,
+        WINEPATH: this.text(tools),
+        NO_COLOR: '1',
+        VANTORIN_CLAUDE_BIN: '',
+      },
+    };
+  }
+
+  text(p) {
+    return 'Z:' + p.replace(/\//g, '\\');
+  }
+
+  command(args) {
+    return { command: this.emulator, args: [this.driver, ...args] };
+  }
+
+  async recordOlderInstall(_sb, dir, version) {
+    const key = `HKCU\\${UNINSTALL_KEY}`;
+    this.reg('add', key, '/v', 'DisplayName', '/t', 'REG_SZ', '/d', 'Vantorin', '/f');
+    this.reg('add', key, '/v', 'DisplayVersion', '/t', 'REG_SZ', '/d', version, '/f');
+    this.reg('add', key, '/v', 'FixNumber', '/t', 'REG_DWORD', '/d', '0', '/f');
+    this.reg('add', key, '/v', 'InstallLocation', '/t', 'REG_SZ', '/d', this.text(dir), '/f');
+  }
+
+  async userValue(_sb, key, name) {
+    const r = this.reg('query', `HKCU\\${key}`, '/v', name);
+    if (!r.ok) return undefined;
+    for (const line of r.out.split(/\r?\n/)) {
+      const m = /^\s+(\S+)\s+(REG_\w+)\s+(.*)$/.exec(line);
+      if (m && m[1].toLowerCase() === name.toLowerCase()) {
+        return m[2] === 'REG_DWORD' ? Number(m[3]) : m[3];
+      }
+      const empty = /^\s+(\S+)\s+(REG_\w+)\s*$/.exec(line);
+      if (empty && empty[1].toLowerCase() === name.toLowerCase()) return '';
+    }
+    return undefined;
+  }
+
+  async userKeyExists(_sb, key) {
+    return this.reg('query', `HKCU\\${key}`).ok;
+  }
+
+  readLink(file) {
+    return fs.existsSync(file) ? { binary: true } : null;
+  }
+
+  /** Leaves the shared prefix as it was: no uninstall entry, no user Path, no links, no app data. */
+  cleanPrefix() {
+    this.reg('delete', `HKCU\\${UNINSTALL_KEY}`, '/f');
+    this.reg('delete', 'HKCU\\Environment', '/v', 'Path', '/f');
+    this.reg('delete', `HKCU\\${WEBVIEW2_KEY}`, '/f');
+    const appData = path.join(this.profile, 'AppData/Roaming');
+    for (const f of [
+      path.join(appData, 'Microsoft/Windows/Start Menu/Programs/Vantorin.lnk'),
+      path.join(this.profile, 'Desktop/Vantorin.lnk'),
+      path.join(appData, 'vantorin'),
+      path.join(this.profile, 'AppData/Local/Programs/Vantorin'),
+    ]) {
+      fs.rmSync(f, { recursive: true, force: true });
+    }
+  }
+
+  async cleanup(sb) {
+    this.cleanPrefix();
+    fs.rmSync(sb.base, { recursive: true, force: true });
+  }
+}
+
+function findFile(dir, name) {
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const p = path.join(dir, entry.name);
+    if (entry.isFile() && entry.name === name) return p;
+    if (entry.isDirectory() && !entry.name.startsWith('wine') && entry.name !== 'CMakeFiles') {
+      const found = findFile(p, name);
+      if (found) return found;
+    }
+  }
+  return null;
+}
