@@ -159,7 +159,7 @@ scenario('first-install', async (sb) => {
   await click(page, 'Instalar');
 
   await seeText(page, 'Opções de instalação');
-  await seeText(page, platform.text(sb.defaultDir));
+  await seeText(page, sb.defaultDirText ?? platform.text(sb.defaultDir));
   await seeText(page, sb.versions.git); // the Git tile shows the detected version
   await seeText(page, `já instalado (${sb.versions.node})`);
   await click(page, 'Alterar…');
