@@ -452,6 +452,7 @@ export class WinePlatform {
       appData,
       localAppData: path.join(this.profile, 'AppData/Local'),
       defaultDir: path.join(this.profile, 'AppData/Local/Programs/Vantorin'),
+      appDataText: `C:\\users\\${this.user}\\AppData\\Roaming`,
       defaultDirText: `C:\\users\\${this.user}\\AppData\\Local\\Programs\\Vantorin`,
       startMenuLink: path.join(appData, 'Microsoft/Windows/Start Menu/Programs/Vantorin.lnk'),
       desktopLink: path.join(this.profile, 'Desktop/Vantorin.lnk'),

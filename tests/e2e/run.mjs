@@ -271,7 +271,8 @@ for (const withData of [false, true]) {
     for (const id of ['remove_shortcuts', 'remove_path', 'remove_registry', 'remove_app']) {
       equal(row(id).status, 'ok', `step ${id}`);
     }
-    if (withData) equal(row('remove_data'), { status: 'ok', detail: platform.text(data) }, 'remove_data step');
+    const dataText = sb.appDataText ? `${sb.appDataText}\\vantorin` : platform.text(data);
+    if (withData) equal(row('remove_data'), { status: 'ok', detail: dataText }, 'remove_data step');
     else equal(row('remove_data'), { status: 'skipped', detail: 'preservados' }, 'remove_data step');
 
     check(!fs.existsSync(path.join(dir, 'vantorin.exe')), 'vantorin.exe still there');
