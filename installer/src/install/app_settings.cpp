@@ -61,8 +61,13 @@ UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
   table.insert_or_assign("update_url", std::string(base_url));
   std::string rewritten;
   try {
+    // toml++ 3.3 writes a text that begins with a line feed as a multi-line string, whose first
+    // line feed its reader then drops: every text goes out on one line, with escapes.
+    constexpr auto flags = toml::toml_formatter::default_flags &
+                           ~(toml::format_flags::allow_multi_line_strings |
+                             toml::format_flags::allow_literal_strings);
     std::ostringstream out;
-    out << table << '\n';
+    out << toml::toml_formatter{table, flags} << '\n';
     rewritten = out.str();
   } catch (const std::exception& e) {
     return std::unexpected(std::string(e.what()));
