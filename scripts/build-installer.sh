@@ -61,8 +61,9 @@ esac
 
 # The setup program and the driver, whichever of them this build has.
 programs=()
+targets=$(ninja -C "$build_dir" -t targets all)  # whole, so no early exit of grep breaks the pipe
 for program in vantorin-setup vantorin-setup-driver; do
-  ninja -C "$build_dir" -t targets all | grep -q "^$program:" && programs+=("$program")
+  grep -q "^$program:" <<<"$targets" && programs+=("$program")
 done
 ((${#programs[@]})) || { echo "build-installer: no setup program target in $build_dir" >&2; exit 1; }
 ninja -C "$build_dir" -j "$jobs" "${programs[@]}"

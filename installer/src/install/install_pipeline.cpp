@@ -11,7 +11,7 @@
 #include "payload/extract.hpp"
 #include "payload/header.hpp"
 #include "platform/processes.hpp"
-#include "platform/os_error.hpp"
+#include "platform/copy_file.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
 #include "update/build_info.hpp"
@@ -136,9 +136,8 @@ Result<void> register_uninstall(const fs::path& install_dir, const fs::path& ins
   const fs::path uninstaller = install_dir / "uninstall.exe";
   auto self = platform::current_executable();
   if (!self) return fail(context("current_exe", std::move(self).error()));
-  std::error_code ec;
-  fs::copy_file(*self, uninstaller, fs::copy_options::overwrite_existing, ec);
-  if (ec) return fail(context("copiando uninstall.exe", platform::os_error(ec)));
+  if (auto copied = platform::copy_file_replacing(*self, uninstaller); !copied)
+    return fail(context("copiando uninstall.exe", std::move(copied).error()));
   auto header = payload::parse_payload_header(payload::embedded_payload());
   integration::UninstallEntry entry{
       install_dir,

@@ -116,6 +116,8 @@ TEST(InstallPipeline, FoundPrerequisitesAreSkippedThenThePayloadDecides) {
   const auto again = rows(m.app);
   EXPECT_NE(std::find(again.begin(), again.end(), "path skipped já estava no PATH"), again.end());
   EXPECT_NE(std::find(again.begin(), again.end(), "shortcuts ok Menu Iniciar"), again.end());
+  // The uninstaller copy of the first run is replaced.
+  EXPECT_EQ(sent(m.app).back().name, "setup://done") << sent(m.app).back().payload.dump();
 }
 
 TEST(InstallPipeline, AFailedPrerequisiteIsAWarningAndUnchosenOnesSendNothing) {

@@ -28,7 +28,10 @@ void exit_process(int code) {
     hook(code);
     return;
   }
-  std::fflush(nullptr);
+  // Only the output streams: flushing every stream would wait for the lock of standard input,
+  // which a thread blocked in a read (the driver's line reader) holds.
+  std::fflush(stdout);
+  std::fflush(stderr);
   end_process_now(code);
 }
 
