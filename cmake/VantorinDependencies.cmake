@@ -86,7 +86,9 @@ else()
   add_library(vantorin_spdlog INTERFACE)
   target_link_libraries(vantorin_spdlog INTERFACE spdlog::spdlog)
   add_library(vantorin_asio INTERFACE)
-  target_compile_definitions(vantorin_asio INTERFACE ASIO_STANDALONE)
+  # Without this, Asio picks aligned_alloc or operator new by which header came first in a file,
+  # and memory allocated one way in one file is freed the other way in another.
+  target_compile_definitions(vantorin_asio INTERFACE ASIO_STANDALONE ASIO_DISABLE_STD_ALIGNED_ALLOC)
   target_link_libraries(vantorin_asio INTERFACE Threads::Threads)
   add_library(vantorin_zlib INTERFACE)
   target_link_libraries(vantorin_zlib INTERFACE ZLIB::ZLIB)
