@@ -428,9 +428,17 @@ export class WinePlatform {
     this.profile = path.join(users, this.user);
   }
 
+  /** Runs Wine's reg. A run that neither succeeds nor reports a missing key or value (Wine's
+   *  start-up can fail under load) is tried again, so that a query answers what the prefix holds. */
   reg(...args) {
-    const r = spawnSync(this.emulator, ['reg', ...args], { encoding: 'utf8', env: { ...process.env, WINEDEBUG: '-all' } });
-    return { ok: r.status === 0, out: r.stdout ?? '' };
+    for (let attempt = 1; ; attempt++) {
+      const r = spawnSync(this.emulator, ['reg', ...args], { encoding: 'utf8', env: { ...process.env, WINEDEBUG: '-all' } });
+      const missing = r.status === 1 && /unable to find/i.test(r.stderr ?? '');
+      if (r.status === 0 || missing) return { ok: r.status === 0, out: r.stdout ?? '' };
+      if (attempt === 3) {
+        throw new Failure(`wine reg ${args.join(' ')}: exit ${r.status ?? r.signal}: ${(r.stderr ?? '').trim()}`);
+      }
+    }
   }
 
   sandbox(name) {
@@ -492,7 +500,7 @@ export class WinePlatform {
       const empty = /^\s+(\S+)\s+(REG_\w+)\s*$/.exec(line);
       if (empty && empty[1].toLowerCase() === name.toLowerCase()) return '';
     }
-    return undefined;
+    throw new Failure(`wine reg query ${key} /v ${name} succeeded without the value: ${JSON.stringify(r.out)}`);
   }
 
   async userKeyExists(_sb, key) {

@@ -1,7 +1,8 @@
 # Shared by scripts/run and the window test (sourced): a sandbox profile and a virtual desktop.
 
 # make_profile <folder>: a fresh user profile in <folder>, exported as the program's environment,
-# with a WebView2 runtime version in its registry file so that start-up goes on to the window.
+# with the Environment key every profile has and a WebView2 runtime version in its registry file,
+# so that start-up goes on to the window.
 make_profile() {
   local profile=$1
   mkdir -p "$profile/home" "$profile/AppData/Local" "$profile/AppData/Roaming" "$profile/Temp"
@@ -13,7 +14,8 @@ make_profile() {
 import json, sys
 key = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 data = ("130.0.2849.80" + "\0").encode("utf-16-le").hex()
-json.dump({"HKCU": {key: {"pv": {"type": 1, "data": data}}}, "HKLM": {}}, open(sys.argv[1], "w"))
+json.dump({"HKCU": {"Environment": {}, key: {"pv": {"type": 1, "data": data}}}, "HKLM": {}},
+          open(sys.argv[1], "w"))
 PY
 }
 

@@ -1,0 +1,135 @@
+#!/bin/sh
+# The installation through the Linux window: under Xvfb with openbox and xcompmgr, the setup
+# program (built with the stand-in application as payload) is driven by mouse clicks on the page's
+# buttons — "Instalar", "Instalar agora", then "Concluir" on the done screen — in a sandbox
+# profile whose tools are fakes. It must end with exit code 0 and leave the application installed
+# and registered. A screenshot of every screen stays in the output folder.
+#
+#   tests/window/run-window-install.sh <vantorin-setup> [output folder]
+#
+# The buttons are found on the screenshots by the accent colour of the primary button
+# (find_button.py); "Concluir" is the button left of "Abrir Vantorin". Linux only.
+set -eu
+
+program=${1:?usage: run-window-install.sh <vantorin-setup> [output folder]}
+out=${2:-$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-install.XXXXXX")}
+mkdir -p "$out"
+rm -f "$out"/*.png
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "window install: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null || true
+  [ -f "$out/program.err" ] && tail -n 20 "$out/program.err" | sed 's/^/  err: /' >&2
+  exit 1
+}
+
+. "$here/desktop.sh"
+profile=$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-profile.XXXXXX")
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  stop_desktop
+  rm -rf "$profile"
+}
+trap cleanup EXIT INT TERM
+start_desktop "$out" || fail "Xvfb did not start"
+make_profile "$profile"
+
+# Fake tools: every prerequisite is found, so nothing is downloaded or installed.
+mkdir -p "$profile/tools"
+for tool in "git:git version 2.45.1" "claude:1.0.51 (Claude Code)" "node:v20.11.1" \
+  "gh:gh version 2.52.0 (2024-06-24)"; do
+  # git answers slowly, so that the progress screen is on view for its screenshot.
+  pause=""
+  [ "${tool%%:*}" = git ] && pause="sleep 1"
+  printf "#!/bin/sh\n%s\necho '%s'\n" "$pause" "${tool#*:}" >"$profile/tools/${tool%%:*}"
+  chmod +x "$profile/tools/${tool%%:*}"
+done
+export PATH="$profile/tools:/usr/bin:/bin"
+
+"$program" >"$out/program.out" 2>"$out/program.err" &
+program_pid=$!
+
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '^Vantorin Setup$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no visible window named Vantorin Setup"
+info=$(xwininfo -id "$window")
+wx=$(echo "$info" | awk '/Absolute upper-left X:/ {print $4}')
+wy=$(echo "$info" | awk '/Absolute upper-left Y:/ {print $4}')
+ww=$(echo "$info" | awk '/^ *Width:/ {print $2}')
+wh=$(echo "$info" | awk '/^ *Height:/ {print $2}')
+
+shots=0
+# wait_for_button <name> <test on the button's centre "cx cy"> <seconds>: screenshots until the
+# primary button stands where the screen puts it; sets `button` to "cx cy left top right bottom".
+wait_for_button() {
+  local name=$1 where=$2 seconds=$3 i
+  shots=$((shots + 1))
+  for i in $(seq $((seconds * 2))); do
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended on the way to the $name screen"
+    import -window root "$out/screen.png"
+    button=$(python3 "$here/find_button.py" "$out/screen.png" "$wx" "$wy" "$ww" "$wh")
+    # shellcheck disable=SC2086
+    if [ -n "$button" ] && $where $button; then
+      mv "$out/screen.png" "$out/$(printf %02d "$shots")-$name.png"
+      return 0
+    fi
+    sleep 0.5
+  done
+  mv "$out/screen.png" "$out/$(printf %02d "$shots")-$name-missing.png"
+  fail "the $name screen did not show its button within $seconds s"
+}
+# Where each screen's primary button stands, relative to the window.
+centred_low() { [ $(($1 - wx)) -gt 340 ] && [ $(($1 - wx)) -lt 440 ] && [ $(($2 - wy)) -gt 380 ]; }
+bottom_right() { [ $(($1 - wx)) -gt 600 ] && [ $(($2 - wy)) -gt 470 ]; }
+right_of_centre() { [ $(($1 - wx)) -gt 400 ] && [ $(($1 - wx)) -lt 560 ] && [ $(($2 - wy)) -lt 470 ]; }
+
+click() {
+  xdotool mousemove --sync "$1" "$2" click 1
+  sleep 0.3
+  xdotool mousemove --sync $((wx + 5)) $((wy + wh / 2)) # off every button, so no hover stays
+}
+
+# The intro fades first; the welcome screen's "Instalar" sits below the text, centred.
+wait_for_button welcome centred_low 30
+set -- $button
+click "$1" "$2"
+
+wait_for_button options bottom_right 20
+set -- $button
+click "$1" "$2"
+shots=$((shots + 1))
+sleep 0.5
+import -window root "$out/$(printf %02d "$shots")-progress.png"
+
+# The done screen: "Abrir Vantorin" with "Concluir" to its left, 10 px apart.
+wait_for_button done right_of_centre 60
+set -- $button
+click $(($3 - 45)) "$2"
+
+status=0
+for _ in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 10 s after Concluir"
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" = 0 ] || fail "exit code $status, not 0"
+
+dir="$LOCALAPPDATA/Programs/Vantorin"
+for f in vantorin.exe uninstall.exe; do [ -f "$dir/$f" ] || fail "$dir/$f is missing"; done
+python3 - "$VANTORIN_REGISTRY_FILE" "$dir" <<'PY' || fail "the installation is not registered"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+key = next(v for k, v in doc["HKCU"].items() if k.lower() == r"software\microsoft\windows\currentversion\uninstall\vantorin")
+location = bytes.fromhex(key["InstallLocation"]["data"]).decode("utf-16-le").rstrip("\0")
+assert location == sys.argv[2], location
+PY
+echo "window install: passed (welcome, options and done screens by clicks; exit 0; screenshots in $out)"
