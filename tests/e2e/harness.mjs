@@ -433,10 +433,10 @@ export class WinePlatform {
   reg(...args) {
     for (let attempt = 1; ; attempt++) {
       const r = spawnSync(this.emulator, ['reg', ...args], { encoding: 'utf8', env: { ...process.env, WINEDEBUG: '-all' } });
-      const missing = r.status === 1 && /unable to find/i.test(r.stderr ?? '');
+      const missing = r.status === 1 && /unable to find/i.test(`${r.stdout}${r.stderr}`);
       if (r.status === 0 || missing) return { ok: r.status === 0, out: r.stdout ?? '' };
       if (attempt === 3) {
-        throw new Failure(`wine reg ${args.join(' ')}: exit ${r.status ?? r.signal}: ${(r.stderr ?? '').trim()}`);
+        throw new Failure(`wine reg ${args.join(' ')}: exit ${r.status ?? r.signal}: ${`${r.stdout}${r.stderr}`.trim()}`);
       }
     }
   }

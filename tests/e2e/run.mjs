@@ -324,6 +324,36 @@ scenario('failed-step-retry', async (sb) => {
   await finishAndExpectExit(page, driver, 'Concluir');
 });
 
+scenario('concurrent-start', async (sb) => {
+  // A hundred start_install calls written at once: one run is accepted, the others are refused
+  // while it goes, and the run reports its end once.
+  const dir = path.join(sb.base, 'Concorrente', 'Vantorin');
+  const driver = startDriver(sb);
+  current.driver = driver;
+  const opts = {
+    install_dir: platform.text(dir),
+    desktop_shortcut: false,
+    add_to_path: false,
+    kill_running: true,
+    install_node: false,
+    install_gh: false,
+  };
+  const answers = await Promise.all(Array.from({ length: 100 }, () => driver.call('start_install', { opts })));
+  const accepted = answers.filter((a) => 'ok' in a);
+  equal(accepted.length, 1, 'accepted start_install calls');
+  equal(accepted[0].ok, null, 'the accepted answer');
+  const refusals = new Set(answers.filter((a) => 'err' in a).map((a) => a.err));
+  equal([...refusals], ['instalação já em andamento'], 'the refusals');
+  await waitFor('setup://done or setup://error', () =>
+    driver.events.find((e) => e.event === 'setup://done' || e.event === 'setup://error'), TIMEOUT);
+  await sleep(300);
+  const ends = driver.events.filter((e) => e.event === 'setup://done' || e.event === 'setup://error');
+  equal(ends.map((e) => e.event), ['setup://done'], 'the ends reported');
+  assertInstalled(sb, dir, { desktop: false });
+  driver.send({ window_event: 'close_requested' });
+  equal((await driver.waitExit()).code, 0, 'exit code');
+});
+
 // ---- running ----
 
 async function main() {
