@@ -1,5 +1,6 @@
-// Installation folders in the way of an extraction: the error names the operation, nothing that
-// stood there is lost, and no executable is reported installed.
+// Faults during an extraction: folders in the way (the error names the operation, nothing that
+// stood there is lost, and no executable is reported installed) and a process killed part of the
+// way (the previous executable stays whole and the next extraction completes).
 
 #include "payload/extract.hpp"
 
@@ -7,6 +8,7 @@
 #include "support/text.hpp"
 #include "testing/payload_builder.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,6 +53,42 @@ TEST(ExtractPayloadFaults, SomethingInTheWay) {
     }
     EXPECT_TRUE(shell::memory::events(app).empty()) << "progress sent for nothing written";
   }
+}
+
+TEST(ExtractPayloadFaults, KilledPartOfTheWayKeepsThePreviousExecutable) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path / "Vantorin";
+  testing::write_file(dir / "vantorin.exe", "previous");
+  const auto app_bytes = testing::executable_like(8 << 20);
+  const auto container = testing::build_container("2.0.0", app_bytes);
+  const fs::path container_file = temp.path / "payload.vtpk";
+  testing::write_file(container_file, std::string_view(reinterpret_cast<const char*>(container.data()),
+                                                       container.size()));
+  const fs::path marker = temp.path / "stopped";
+  {
+    testing::TestChild child(VANTORIN_EXTRACT_CHILD,
+                             {path_to_text(container_file), path_to_text(dir), "40", path_to_text(marker)});
+    ASSERT_TRUE(testing::poll_until([&] { return fs::exists(marker) || child.wait(std::chrono::milliseconds(0)); },
+                                    std::chrono::seconds(60)));
+    ASSERT_TRUE(fs::exists(marker)) << "the child ended with " << child.wait(std::chrono::milliseconds(0)).value_or(-1);
+    testing::kill_process(child.pid);
+    ASSERT_TRUE(child.wait(std::chrono::seconds(10)));
+  }
+  EXPECT_EQ(testing::read_file(dir / "vantorin.exe"), "previous");
+  const auto partial = fs::file_size(dir / "vantorin.exe.new");
+  EXPECT_GE(partial, app_bytes.size() * 2 / 5);
+  EXPECT_LT(partial, app_bytes.size());
+
+  std::int64_t last_pct = -1;
+  const auto app = shell::memory::make_app();
+  const auto again = extract_payload_from(container, dir, last_pct, app);
+  ASSERT_TRUE(again) << again.error().chain();
+  const auto installed = testing::read_file(dir / "vantorin.exe");
+  EXPECT_TRUE(installed.size() == app_bytes.size() &&
+              std::equal(installed.begin(), installed.end(), app_bytes.begin(),
+                         [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+  EXPECT_FALSE(fs::exists(dir / "vantorin.exe.new"));
+  EXPECT_FALSE(fs::exists(dir / "vantorin.exe.old"));
 }
 
 }  // namespace

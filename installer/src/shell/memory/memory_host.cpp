@@ -16,6 +16,7 @@ struct Host {
   std::set<std::string, std::less<>> windows{"main"};
   std::deque<std::function<void(std::optional<std::filesystem::path>)>> dialogs;
   bool failing = false;
+  std::function<void(const memory::RecordedEvent&)> observer;
 };
 
 namespace {
@@ -61,10 +62,18 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label) {
 
 Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
   auto& host = *app.host;
-  std::lock_guard guard(host.lock);
-  host.events.push_back(
-      {std::string(event), payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
-  if (host.failing) return fail("emit falhou");
+  memory::RecordedEvent recorded{std::string(event),
+                                 payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+  std::function<void(const memory::RecordedEvent&)> observer;
+  bool failing = false;
+  {
+    std::lock_guard guard(host.lock);
+    host.events.push_back(recorded);
+    observer = host.observer;
+    failing = host.failing;
+  }
+  if (observer) observer(recorded);
+  if (failing) return fail("emit falhou");
   return {};
 }
 
@@ -100,6 +109,11 @@ void clear_records(const AppHandle& app) {
 void fail_operations(const AppHandle& app, bool failing) {
   std::lock_guard guard(app.host->lock);
   app.host->failing = failing;
+}
+
+void observe_events(const AppHandle& app, std::function<void(const memory::RecordedEvent&)> observer) {
+  std::lock_guard guard(app.host->lock);
+  app.host->observer = std::move(observer);
 }
 
 int open_dialogs(const AppHandle& app) {

@@ -5,6 +5,7 @@
 #include "shell/shell.hpp"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ void clear_records(const AppHandle& app);
 
 // Makes every window operation and every emit fail from now on (they are still recorded).
 void fail_operations(const AppHandle& app, bool fail);
+
+// Runs `observer` on the emitting thread after every emit from now on, outside the host's lock:
+// a test can watch a task's progress as it happens, or hold the task at a point of its choosing.
+void observe_events(const AppHandle& app, std::function<void(const RecordedEvent&)> observer);
 
 // Folder dialogs opened so far and not yet answered.
 int open_dialogs(const AppHandle& app);
