@@ -2,6 +2,7 @@
 
 #include "integration/single_instance.hpp"
 #include "platform/os_error.hpp"
+#include "platform/processes.hpp"
 #include "platform/start_detached.hpp"
 #include "support/text.hpp"
 #include "update/curl.hpp"
@@ -108,7 +109,7 @@ ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view versi
 
 ApplyResult apply_self_update(std::string_view version, std::string_view url, std::string_view sha256) {
   ApplyPlace place;
-  if (auto exe = running_executable()) place.target = std::move(*exe);
+  if (auto exe = platform::current_executable()) place.target = std::move(*exe);
   std::error_code ec;
   place.temp_folder = fs::temp_directory_path(ec);
   // Never a download relative to the working folder.
@@ -140,7 +141,7 @@ void remove_stale_old_exe_beside(const fs::path& executable) {
 }
 
 void remove_stale_old_exe() {
-  if (auto exe = running_executable()) remove_stale_old_exe_beside(*exe);
+  if (auto exe = platform::current_executable()) remove_stale_old_exe_beside(*exe);
 }
 
 }  // namespace vantorin::update

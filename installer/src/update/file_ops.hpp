@@ -10,9 +10,6 @@
 
 namespace vantorin::update {
 
-// The full path of the running executable.
-Result<std::filesystem::path> running_executable();
-
 // Renames within one volume (never copies); on Windows an existing `to` is not replaced.
 Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 

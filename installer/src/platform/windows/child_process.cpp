@@ -2,6 +2,7 @@
 
 #include "platform/command_line.hpp"
 #include "platform/os_error.hpp"
+#include "platform/windows/owned_handle.hpp"
 #include "platform/windows/wide.hpp"
 
 #include <windows.h>
@@ -11,13 +12,6 @@
 
 namespace vantorin::platform {
 namespace {
-
-struct HandleCloser {
-  void operator()(void* h) const {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
 struct AttributeList {
   std::vector<char> storage;

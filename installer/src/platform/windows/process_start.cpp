@@ -3,6 +3,7 @@
 #include "platform/command_line.hpp"
 #include "platform/os_error.hpp"
 #include "platform/program_lookup.hpp"
+#include "platform/windows/owned_handle.hpp"
 #include "platform/windows/wide.hpp"
 
 #include <memory>
@@ -13,13 +14,6 @@ namespace vantorin::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
 // Creates the child hidden, with the null device as its three standard streams and that one
 // handle inherited; hands back its process handle.

@@ -19,13 +19,6 @@ struct Descriptor {
 };
 }  // namespace
 
-Result<fs::path> running_executable() {
-  std::error_code ec;
-  fs::path path = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fail(platform::os_error(ec.value()));
-  return path;
-}
-
 Result<void> rename_file(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return fail(platform::last_os_error());
   return {};

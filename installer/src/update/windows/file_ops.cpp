@@ -1,25 +1,14 @@
 #include "update/file_ops.hpp"
 
 #include "platform/os_error.hpp"
-#include "update/windows/owned_handle.hpp"
+#include "platform/windows/owned_handle.hpp"
 
-#include <memory>
 #include <windows.h>
 
 namespace vantorin::update {
 
 namespace fs = std::filesystem;
-
-
-Result<fs::path> running_executable() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return fail(platform::last_os_error());
-    if (n < buffer.size()) return fs::path(buffer.substr(0, n));
-    buffer.resize(buffer.size() * 2);
-  }
-}
+using platform::OwnedHandle;
 
 Result<void> rename_file(const fs::path& from, const fs::path& to) {
   // No MOVEFILE_COPY_ALLOWED: across volumes this fails and the caller copies instead.

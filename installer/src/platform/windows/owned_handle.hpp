@@ -4,7 +4,7 @@
 #include <memory>
 #include <windows.h>
 
-namespace vantorin::update {
+namespace vantorin::platform {
 
 struct HandleCloser {
   void operator()(HANDLE h) const {
@@ -13,4 +13,4 @@ struct HandleCloser {
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
-}  // namespace vantorin::update
+}  // namespace vantorin::platform
