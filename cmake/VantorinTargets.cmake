@@ -31,11 +31,12 @@ function(vantorin_executable name)
   endif()
 endfunction()
 
-# vantorin_test(name SOURCES … [DEPENDS …]) — a GoogleTest executable registered with ctest.
-# Natively every test case is its own ctest entry; under Wine one entry per executable keeps the
-# number of Wine process starts low.
+# vantorin_test(name SOURCES … [DEPENDS …] [TEST_PREFIX prefix]) — a GoogleTest executable
+# registered with ctest. Natively every test case is its own ctest entry (named with the prefix
+# first, when one is given); under Wine one entry per executable keeps the number of Wine process
+# starts low.
 function(vantorin_test name)
-  cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(arg "" "TEST_PREFIX" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_compile_options(${name} PRIVATE ${VANTORIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${arg_DEPENDS} vantorin_testing GTest::gmock)
@@ -49,7 +50,8 @@ function(vantorin_test name)
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_user_profile)
     endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${arg_TEST_PREFIX}"
+                         PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
 
