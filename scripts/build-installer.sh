@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=windows build_dir="" mode="" app_exe="" version=""
-jobs=$(( $(nproc) > 6 ? 6 : $(nproc) ))
+jobs=$(nproc)
 
 usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while (($#)); do
