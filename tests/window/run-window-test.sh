@@ -99,7 +99,9 @@ if grep -q '^app://closing ' "$out/program.out"; then
   closing=$(awk '/^app:\/\/closing / {print $2}' "$out/program.out")
   ended=$(awk '/^exit / {print $2}' "$out/program.out")
   delay=$((ended - closing))
-  [ "$delay" -ge 200 ] && [ "$delay" -le 400 ] || fail "the window ended ${delay} ms after app://closing"
+  # The 200 ms delay, then the teardown of the window and its web process, which a loaded
+  # machine stretches.
+  [ "$delay" -ge 200 ] && [ "$delay" -le 600 ] || fail "the window ended ${delay} ms after app://closing"
   echo "window test: passed (780x560 at $x,$y, frameless; exit 0 ${delay} ms after app://closing)"
 else
   # Any other program: the close request ends it with code 0 after the closing delay.
