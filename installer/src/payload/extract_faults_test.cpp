@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantorin::payload {
 namespace {
 
@@ -84,9 +86,7 @@ TEST(ExtractPayloadFaults, KilledPartOfTheWayKeepsThePreviousExecutable) {
   const auto again = extract_payload_from(container, dir, last_pct, app);
   ASSERT_TRUE(again) << again.error().chain();
   const auto installed = testing::read_file(dir / "vantorin.exe");
-  EXPECT_TRUE(installed.size() == app_bytes.size() &&
-              std::equal(installed.begin(), installed.end(), app_bytes.begin(),
-                         [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+  EXPECT_TRUE(std::ranges::equal(testing::as_bytes(installed), app_bytes));
   EXPECT_FALSE(fs::exists(dir / "vantorin.exe.new"));
   EXPECT_FALSE(fs::exists(dir / "vantorin.exe.old"));
 }
