@@ -79,3 +79,18 @@ function(vantorin_folder name)
     vantorin_test(${name}_tests SOURCES ${tests} DEPENDS ${target} ${arg_TEST_DEPENDS})
   endif()
 endfunction()
+
+# vantorin_test_programs(<test> <MACRO> <program> [<MACRO> <program> …]) — programs that the test
+# executable starts: each one's path as a compile definition, each one built before the test.
+# Nothing happens when the test executable does not exist.
+function(vantorin_test_programs test)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs macro program)
+    target_compile_definitions(${test} PRIVATE ${macro}="$<TARGET_FILE:${program}>")
+    add_dependencies(${test} ${program})
+  endwhile()
+endfunction()
