@@ -6,12 +6,11 @@
 #include "platform/windows/wide.hpp"
 #include <windows.h>
 #else
+#include "platform/posix/spawn.hpp"
 #include <cerrno>
 #include <csignal>
 #include <fstream>
-#include <spawn.h>
 #include <sys/wait.h>
-extern char** environ;
 #endif
 
 namespace vantorin::testing {
@@ -87,16 +86,9 @@ void kill_process(std::uint32_t pid) {
 #else
 
 TestChild::TestChild(const fs::path& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> text{program.string()};
-  text.insert(text.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& arg : text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    throw std::runtime_error("posix_spawn failed for " + program.string());
-  }
-  pid = static_cast<std::uint32_t>(child);
+  const auto child = platform::spawn_program(program, arguments, nullptr, nullptr);
+  if (!child) throw std::runtime_error("posix_spawn failed for " + program.string() + ": " + child.error().chain());
+  pid = static_cast<std::uint32_t>(*child);
 }
 
 TestChild::~TestChild() {

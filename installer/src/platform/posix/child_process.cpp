@@ -1,16 +1,14 @@
 #include "platform/child_process.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/posix/spawn.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <utility>
-
-extern char** environ;
 
 namespace vantorin::platform {
 namespace {
@@ -60,16 +58,9 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
   // Nothing else of ours reaches the child, also descriptors opened without O_CLOEXEC.
   posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);
 
-  std::vector<std::string> words{program.string()};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, program.c_str(), &files.actions, nullptr, argv.data(), environ);
-  if (rc != 0) return fail(os_error(rc));
-  return PipedChild{ChildProcess(pid), PipeReader(out_read.release()),
+  auto pid = spawn_program(program, args, &files.actions, nullptr);
+  if (!pid) return fail(std::move(pid).error());
+  return PipedChild{ChildProcess(*pid), PipeReader(out_read.release()),
                     PipeReader(err_read.release())};
 }
 

@@ -1,15 +1,13 @@
 #include "platform/process_start.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/posix/spawn.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace vantorin::platform {
 
@@ -40,17 +38,9 @@ Result<pid_t> spawn_hidden(const fs::path& program, const std::vector<std::strin
   if (own_session) flags |= POSIX_SPAWN_SETSID;
   posix_spawnattr_setflags(&attributes, flags);
 
-  std::vector<std::string> argv_text{program.string()};
-  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int code = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  auto pid = spawn_program(program, arguments, &actions, &attributes);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (code != 0) return fail(os_error(code));
   return pid;
 }
 
