@@ -1,4 +1,5 @@
-# Shared by scripts/run and the window test (sourced): a sandbox profile and a virtual desktop.
+# Shared by scripts/run and the window tests (sourced): a sandbox profile, a virtual desktop and
+# the program's window on it.
 
 # make_profile <folder>: a fresh user profile in <folder>, exported as the program's environment,
 # with the Environment key every profile has and a WebView2 runtime version in its registry file,
@@ -41,4 +42,29 @@ start_desktop() {
 
 stop_desktop() {
   for pid in $desktop_pids; do kill "$pid" 2>/dev/null || true; done
+}
+
+# find_window <program pid>: waits (30 s at most) until the program's window "Vantorin Setup" is
+# visible, which happens once its page has called show_window. Prints the window's id; when the
+# program ends first or no window shows, prints why and fails.
+find_window() {
+  local pid=$1 found
+  for _ in $(seq 300); do
+    found=$(xdotool search --onlyvisible --name '^Vantorin Setup$' 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window showed"; return 1; }
+    sleep 0.1
+  done
+  echo "no visible window named Vantorin Setup (the page never called show_window)"
+  return 1
+}
+
+# window_geometry <window id>: sets win_x, win_y (upper-left corner on the screen), win_w, win_h
+# and win_info (what xwininfo says).
+window_geometry() {
+  win_info=$(xwininfo -id "$1")
+  win_x=$(echo "$win_info" | awk '/Absolute upper-left X:/ {print $4}')
+  win_y=$(echo "$win_info" | awk '/Absolute upper-left Y:/ {print $4}')
+  win_w=$(echo "$win_info" | awk '/^ *Width:/ {print $2}')
+  win_h=$(echo "$win_info" | awk '/^ *Height:/ {print $2}')
 }

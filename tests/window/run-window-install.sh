@@ -51,19 +51,9 @@ export PATH="$profile/tools:/usr/bin:/bin"
 "$program" >"$out/program.out" 2>"$out/program.err" &
 program_pid=$!
 
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Vantorin Setup$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no visible window named Vantorin Setup"
-info=$(xwininfo -id "$window")
-wx=$(echo "$info" | awk '/Absolute upper-left X:/ {print $4}')
-wy=$(echo "$info" | awk '/Absolute upper-left Y:/ {print $4}')
-ww=$(echo "$info" | awk '/^ *Width:/ {print $2}')
-wh=$(echo "$info" | awk '/^ *Height:/ {print $2}')
+window=$(find_window "$program_pid") || fail "$window"
+window_geometry "$window"
+wx=$win_x wy=$win_y ww=$win_w wh=$win_h
 
 shots=0
 # wait_for_button <name> <test on the button's centre "cx cy"> <seconds>: screenshots until the

@@ -34,22 +34,12 @@ program_pid=$!
 pids="$pids $program_pid"
 
 # The window is hidden until the page, once it has rendered, calls show_window.
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Vantorin Setup$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no visible window named Vantorin Setup (the page never called show_window)"
+window=$(find_window "$program_pid") || fail "$window"
 sleep 0.5
 
-info=$(xwininfo -id "$window")
-echo "$info" >"$out/xwininfo.txt"
-width=$(echo "$info" | awk '/^ *Width:/ {print $2}')
-height=$(echo "$info" | awk '/^ *Height:/ {print $2}')
-x=$(echo "$info" | awk '/Absolute upper-left X:/ {print $4}')
-y=$(echo "$info" | awk '/Absolute upper-left Y:/ {print $4}')
+window_geometry "$window"
+echo "$win_info" >"$out/xwininfo.txt"
+width=$win_w height=$win_h x=$win_x y=$win_y
 [ "$width" = 780 ] && [ "$height" = 560 ] || fail "window is ${width}x${height}, not 780x560"
 near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
 near "$x" $(((screen_w - 780) / 2)) && near "$y" $(((screen_h - 560) / 2)) ||
