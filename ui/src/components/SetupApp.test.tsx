@@ -5,7 +5,8 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { NO_BRIDGE_MESSAGE } from '../bridge';
 import { dep, install, makeBridge, makePlan, reject, type FakeBridge } from '../test/fakeBridge';
 import type { SetupPlan } from '../types';
-import { coverScale, resetIntroForTests, SetupApp } from './SetupApp';
+import { coverScale, resetIntroForTests } from '../hooks/useIntro';
+import { SetupApp } from './SetupApp';
 
 const chimes = vi.hoisted(() => ({ done: 0, error: 0, intro: 0 }));
 vi.mock('../sound', async (orig) => ({

@@ -1,41 +1,41 @@
-import { Check, CircleAlert, Minus } from 'lucide-react';
+import { Check, CircleAlert, Minus, type LucideIcon } from 'lucide-react';
+
+interface Look {
+  className: string;
+  icon?: { Icon: LucideIcon; size: number; strokeWidth: number; colour: string };
+}
+
+const DISC = 'flex h-4 w-4 shrink-0 items-center justify-center rounded-full';
+const DOT = 'mx-1 h-2 w-2 shrink-0 rounded-full';
+
+// A finished step shows a 16 px disc holding its icon; a running or pending one an 8 px dot.
+const LOOKS = {
+  ok: {
+    className: `${DISC} bg-[rgba(var(--ok-rgb),0.15)]`,
+    icon: { Icon: Check, size: 11, strokeWidth: 2.5, colour: 'text-ok' },
+  },
+  skipped: {
+    className: `${DISC} bg-surface-3`,
+    icon: { Icon: Minus, size: 10, strokeWidth: 2.5, colour: 'text-muted' },
+  },
+  failed: {
+    className: `${DISC} bg-[rgba(var(--err-rgb),0.15)]`,
+    icon: { Icon: CircleAlert, size: 11, strokeWidth: 2.4, colour: 'text-err' },
+  },
+  running: { className: `${DOT} breathe [background:var(--aurora)]` },
+  pending: { className: `${DOT} bg-faint` },
+} satisfies Record<string, Look>;
 
 export function StepIcon({ status }: { status: string }) {
-  switch (status) {
-    case 'ok':
-      return (
-        <span
-          data-status="ok"
-          className="flex h-4 w-4 shrink-0 items-center justify-center rounded-full bg-[rgba(var(--ok-rgb),0.15)]"
-        >
-          <Check size={11} strokeWidth={2.5} className="text-ok" />
-        </span>
-      );
-    case 'skipped':
-      return (
-        <span
-          data-status="skipped"
-          className="flex h-4 w-4 shrink-0 items-center justify-center rounded-full bg-surface-3"
-        >
-          <Minus size={10} strokeWidth={2.5} className="text-muted" />
-        </span>
-      );
-    case 'failed':
-      return (
-        <span
-          data-status="failed"
-          className="flex h-4 w-4 shrink-0 items-center justify-center rounded-full bg-[rgba(var(--err-rgb),0.15)]"
-        >
-          <CircleAlert size={11} strokeWidth={2.4} className="text-err" />
-        </span>
-      );
-    case 'running':
-      return (
-        <span data-status="running" className="breathe mx-1 h-2 w-2 shrink-0 rounded-full [background:var(--aurora)]" />
-      );
-    default:
-      return <span data-status="pending" className="mx-1 h-2 w-2 shrink-0 rounded-full bg-faint" />;
-  }
+  // Any other status counts as pending.
+  const key = Object.hasOwn(LOOKS, status) ? (status as keyof typeof LOOKS) : 'pending';
+  const look: Look = LOOKS[key];
+  const icon = look.icon;
+  return (
+    <span data-status={key} className={look.className}>
+      {icon && <icon.Icon size={icon.size} strokeWidth={icon.strokeWidth} className={icon.colour} />}
+    </span>
+  );
 }
 
 export default StepIcon;

@@ -1,0 +1,90 @@
+import { AnimatePresence, motion } from 'framer-motion';
+import { progressTitle } from '../logic';
+import { EASE_OUT_EXPO } from '../motion';
+import type { DoneEvent, InstallOptions, LogEvent, Row, ScreenId, SetupPlan, StepRecord, UpdateInfo } from '../types';
+import type { RunError } from '../hooks/useRunOutcome';
+import { BootView } from './BootView';
+import { ConfirmRemoveScreen } from './ConfirmRemoveScreen';
+import { DoneScreen } from './DoneScreen';
+import { OptionsScreen } from './OptionsScreen';
+import { ProgressScreen } from './ProgressScreen';
+import { WelcomeScreen } from './WelcomeScreen';
+
+export interface ScreenRouterProps {
+  screen: ScreenId;
+  setScreen(screen: ScreenId): void;
+  plan: SetupPlan | null;
+  bootError: string | null;
+  selfUpdate: UpdateInfo | null;
+  rows: Row[];
+  steps: Record<string, StepRecord>;
+  progress: Record<string, number | null>;
+  logs: LogEvent[];
+  done: DoneEvent | null;
+  error: RunError | null;
+  beginInstall(opts: InstallOptions): void;
+  beginRemoval(removeUserData: boolean): void;
+  onRetry(): void;
+  finish(launch: boolean): void;
+}
+
+/** The screen for `screen`; one that needs the plan (or the done payload) shows nothing without it. */
+function screenFor(p: ScreenRouterProps): React.ReactNode {
+  const { plan } = p;
+  switch (p.screen) {
+    case 'boot':
+      return <BootView bootError={p.bootError} />;
+    case 'welcome':
+      return plan && <WelcomeScreen plan={plan} selfUpdate={p.selfUpdate} onContinue={() => p.setScreen('options')} />;
+    case 'options':
+      return plan && <OptionsScreen plan={plan} onBack={() => p.setScreen('welcome')} onInstall={p.beginInstall} />;
+    case 'install':
+    case 'removing':
+      return (
+        <ProgressScreen
+          title={progressTitle(p.screen, plan)}
+          rows={p.rows}
+          steps={p.steps}
+          progress={p.progress}
+          logs={p.logs}
+          error={p.error}
+          onRetry={p.onRetry}
+        />
+      );
+    case 'done':
+      return (
+        plan &&
+        p.done && (
+          <DoneScreen mode={plan.mode} done={p.done} onLaunch={() => p.finish(true)} onClose={() => p.finish(false)} />
+        )
+      );
+    case 'confirm':
+      return plan && <ConfirmRemoveScreen plan={plan} onConfirm={p.beginRemoval} />;
+  }
+}
+
+/**
+ * The main area: exactly one screen, keyed by its id. The leaving screen finishes its exit
+ * before the next one enters; setting the screen it already shows plays nothing.
+ */
+export function ScreenRouter(props: ScreenRouterProps) {
+  return (
+    <main className="relative min-h-0 flex-1">
+      <AnimatePresence mode="wait">
+        <motion.div
+          key={props.screen}
+          data-screen={props.screen}
+          className="h-full"
+          initial={{ opacity: 0, y: 10 }}
+          animate={{ opacity: 1, y: 0 }}
+          exit={{ opacity: 0, y: -8 }}
+          transition={{ duration: 0.28, ease: EASE_OUT_EXPO }}
+        >
+          {screenFor(props)}
+        </motion.div>
+      </AnimatePresence>
+    </main>
+  );
+}
+
+export default ScreenRouter;

@@ -1,0 +1,86 @@
+import { useEffect, useState } from 'react';
+import { useAnimationControls } from 'framer-motion';
+import { invokeCommand } from '../bridge';
+import { EASE_IN, EASE_IN_OUT, EASE_OUT, EASE_OUT_EXPO } from '../motion';
+import { chimeIntro } from '../sound';
+import { useAlive } from './useAlive';
+import type { Controls } from './useClosingFade';
+
+// The intro runs once per page load, even when its start is triggered twice (strict mode).
+let introStarted = false;
+
+/** Test helper: a new page load. */
+export function resetIntroForTests(): void {
+  introStarted = false;
+}
+
+/** The scale at which the intro's tile covers the window's diagonal. */
+export function coverScale(width: number, height: number): number {
+  return Math.hypot(width, height) / 80 + 0.5;
+}
+
+function twoFrames(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
+}
+
+function sleep(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+/**
+ * Waits for an animation to end, or for its duration plus a margin: a web view that stops
+ * reporting the end of an animation (seen in a busy headless Chromium) must not leave the
+ * shell hidden behind the intro.
+ */
+function animated(run: Promise<unknown>, seconds: number): Promise<unknown> {
+  return Promise.race([run, sleep(seconds * 1000 + 400)]);
+}
+
+export interface Intro {
+  tile: Controls;
+  overlay: Controls;
+  /** The intro layer is present. */
+  visible: boolean;
+}
+
+/**
+ * Shows the window, then grows the tile, covers the window with it, reveals the shell beneath
+ * and fades the tile away; the layer goes at the end.
+ */
+export function useIntro(shell: Controls): Intro {
+  const tile = useAnimationControls();
+  const overlay = useAnimationControls();
+  const [visible, setVisible] = useState(true);
+  const alive = useAlive();
+
+  useEffect(() => {
+    if (introStarted) return;
+    introStarted = true;
+    const run = async () => {
+      try {
+        await invokeCommand('show_window');
+      } catch {
+        // ignored: the intro continues
+      }
+      try {
+        await twoFrames();
+        if (!alive.current) return; // taken down meanwhile: nothing left to show
+        chimeIntro();
+        await animated(tile.start({ scale: 1, opacity: 1, transition: { duration: 0.45, ease: EASE_OUT_EXPO } }), 0.45);
+        await sleep(280);
+        const g = coverScale(window.innerWidth, window.innerHeight);
+        void overlay.start({ opacity: 1, transition: { duration: 0.3, ease: EASE_IN } });
+        await animated(tile.start({ scale: g, transition: { duration: 0.55, ease: EASE_IN_OUT } }), 0.55);
+        shell.set({ opacity: 1, scale: 0.985, y: 0 });
+        void shell.start({ scale: 1, transition: { duration: 0.6, ease: EASE_OUT_EXPO } });
+        await animated(tile.start({ opacity: 0, transition: { duration: 0.45, ease: EASE_OUT } }), 0.45);
+      } catch {
+        // a torn-down page has nothing left to animate
+      }
+      if (alive.current) setVisible(false);
+    };
+    void run();
+  }, [tile, overlay, shell, alive]);
+
+  return { tile, overlay, visible };
+}
