@@ -28,17 +28,17 @@ describe('bridge functions', () => {
   });
 
   it('a native error is the plain text, unchanged', async () => {
-    install(makeBridge({ start_install: reject('instalação já em andamento') }));
-    const err = await invokeCommand('start_install', {}).catch((e) => e);
-    expect(err).toBe('instalação já em andamento');
-    expect(errorText(err)).toBe('instalação já em andamento');
+    install(makeBridge({ start_uninstall: reject('remoção já em andamento') }));
+    const err = await invokeCommand('start_uninstall', { opts: { remove_user_data: false } }).catch((e) => e);
+    expect(err).toBe('remoção já em andamento');
+    expect(errorText(err)).toBe('remoção já em andamento');
     expect(errorText(new Error('x'))).toBe('x');
   });
 
   it('the global is read afresh on every use', async () => {
-    await expect(invokeCommand('a')).rejects.toThrow();
+    await expect(invokeCommand('get_mode')).rejects.toThrow();
     const b = install(makeBridge());
-    await invokeCommand('a');
+    await invokeCommand('get_mode');
     expect(b.calls).toHaveLength(1);
   });
 

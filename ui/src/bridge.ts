@@ -1,5 +1,8 @@
 // The page's only way to the native side: the global the window host injects
 // (docs/page-bridge.md). It is read afresh on every use; without it there is no bridge.
+// `invokeCommand` and `listenEvent` take their names, arguments, answers and payloads from the
+// command and event maps of types.ts, so a wrong name or argument does not compile.
+import type { CommandAnswer, CommandArgs, CommandName, EventName, Events, NoArgs } from './types';
 
 export interface BridgeEvent {
   event: string;
@@ -7,10 +10,11 @@ export interface BridgeEvent {
   payload: unknown;
 }
 
+/** The global as the host injects it: one transport for the program's commands and the shell's operations. */
 export interface VantorinBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
   event: {
-    listen(name: string, cb: (e: BridgeEvent) => void): Promise<() => void>;
+    listen(name: EventName, cb: (e: BridgeEvent) => void): Promise<() => void>;
   };
   window?: {
     minimize(): Promise<void>;
@@ -44,20 +48,26 @@ export function errorText(err: unknown): string {
   return String(err);
 }
 
-export function invokeCommand<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+/** The arguments of a command: optional for one that takes none. */
+export type ArgsParameter<C extends CommandName> = [CommandArgs<C>] extends [NoArgs]
+  ? [args?: CommandArgs<C>]
+  : [args: CommandArgs<C>];
+
+export function invokeCommand<C extends CommandName>(cmd: C, ...rest: ArgsParameter<C>): Promise<CommandAnswer<C>> {
   const b = getBridge();
   if (!b) return Promise.reject(new Error(NO_BRIDGE_MESSAGE));
+  const args: Record<string, unknown> = rest[0] ?? {};
   try {
-    return Promise.resolve(b.invoke(cmd, args)) as Promise<T>;
+    return Promise.resolve(b.invoke(cmd, args)) as Promise<CommandAnswer<C>>;
   } catch (err) {
     return Promise.reject(err);
   }
 }
 
-export function listenEvent<P = unknown>(name: string, handler: (payload: P) => void): Promise<() => void> {
+export function listenEvent<E extends EventName>(name: E, handler: (payload: Events[E]) => void): Promise<() => void> {
   const b = getBridge();
   if (!b) return Promise.resolve(() => {});
-  return b.event.listen(name, (e) => handler(e.payload as P));
+  return b.event.listen(name, (e) => handler(e.payload as Events[E]));
 }
 
 function windowOp(op: 'minimize' | 'close'): void {

@@ -4,6 +4,7 @@ import {
   bannerPieces,
   buildInstallOptions,
   buildRows,
+  INSTALL_ROWS,
   elapsedText,
   findDep,
   folderFromPick,
@@ -19,7 +20,7 @@ import {
   welcomeTexts,
 } from './logic';
 import { dep, makePlan } from './test/fakeBridge';
-import type { LogEvent, StepRecord } from './types';
+import type { LogEvent, LogStream, StepRecords, StepStatus } from './types';
 
 const ex = (version: string, fix = 0) => ({ dir: 'C:\\Vantorin', version, fix });
 
@@ -271,22 +272,23 @@ describe('rows', () => {
 });
 
 describe('overall percentage', () => {
-  const rows = (n: number) => Array.from({ length: n }, (_, i) => ({ id: `s${i}`, label: `S${i}` }));
-  const st = (...statuses: string[]): Record<string, StepRecord> =>
-    Object.fromEntries(statuses.map((s, i) => [`s${i}`, { status: s, detail: null }]));
+  // Row i is the installation step INSTALL_ROWS[i]: webview2, git, claude, node, gh, payload, …
+  const rows = (n: number) => INSTALL_ROWS.slice(0, n);
+  const st = (...statuses: string[]): StepRecords =>
+    Object.fromEntries(statuses.map((s, i) => [INSTALL_ROWS[i].id, { status: s as StepStatus, detail: null }]));
 
   it.each([
     ['no rows', 0, {}, {}, 0],
     ['all pending', 9, {}, {}, 0],
-    ['3 finished, one at 50, 5 pending (38.9)', 9, st('ok', 'skipped', 'failed', 'running'), { s3: 50 }, 39],
-    ['3 finished, one at null, 5 pending (37.2)', 9, st('ok', 'skipped', 'failed', 'running'), { s3: null }, 37],
+    ['3 finished, one at 50, 5 pending (38.9)', 9, st('ok', 'skipped', 'failed', 'running'), { node: 50 }, 39],
+    ['3 finished, one at null, 5 pending (37.2)', 9, st('ok', 'skipped', 'failed', 'running'), { node: null }, 37],
     ['running without a progress entry counts 0.35', 9, st('ok', 'skipped', 'failed', 'running'), {}, 37],
     ['halves go upward (12.5)', 8, st('ok'), {}, 13],
     ['halves go upward (62.5)', 8, st('ok', 'ok', 'ok', 'ok', 'ok'), {}, 63],
     ['all ok', 7, st('ok', 'ok', 'ok', 'ok', 'ok', 'ok', 'ok'), {}, 100],
-    ['a pct above 100 is capped', 1, st('running'), { s0: 250 }, 100],
+    ['a pct above 100 is capped', 1, st('running'), { webview2: 250 }, 100],
     ['an unknown status counts as pending', 2, st('weird', 'ok'), {}, 50],
-    ['a progress entry of a pending row does not count', 2, {}, { s0: 80 }, 0],
+    ['a progress entry of a pending row does not count', 2, {}, { webview2: 80 }, 0],
   ])('%s', (_n, n, steps, progress, want) => {
     expect(overallPercent(rows(n), steps, progress)).toBe(want);
   });
@@ -334,7 +336,7 @@ describe('log buffer', () => {
     expect(logColor('stderr')).toBe('var(--warn)');
     expect(logColor('info')).toBe('var(--acc)');
     expect(logColor('stdout')).toBe('var(--ink-2)');
-    expect(logColor('other')).toBeUndefined();
+    expect(logColor('other' as LogStream)).toBeUndefined();
   });
 
   it('log time is the local 24-hour time with two digits each', () => {

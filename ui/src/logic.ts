@@ -1,6 +1,17 @@
-// Pure rules of the page (Parts 3.104 to 3.106), kept apart from the components so they can be
-// tested as tables.
-import type { DepStatus, InstallOptions, LogEvent, Row, ScreenId, SetupPlan, StepRecord } from './types';
+// The page's pure rules (texts, rows, percentages, the log buffer and the follow rule), kept apart
+// from the components so they can be tested as tables.
+import type {
+  DepStatus,
+  InstallOptions,
+  LogEvent,
+  LogStream,
+  Row,
+  ScreenId,
+  SetupPlan,
+  StepId,
+  StepProgress,
+  StepRecords,
+} from './types';
 
 export const LOG_LIMIT = 500;
 /** Distance from the bottom, in px, under which the log keeps following. */
@@ -118,13 +129,13 @@ export function bannerPieces(update: { version: string; fix: number }): TextPiec
 // ---- options screen ----
 
 /** The plan's entry for a tool: looked up by id, the later of two entries with the same id counts. */
-export function findDep(deps: DepStatus[] | null | undefined, id: string): DepStatus | undefined {
+export function findDep(deps: DepStatus[] | null | undefined, id: StepId): DepStatus | undefined {
   let found: DepStatus | undefined;
   for (const d of deps ?? []) if (d.id === id) found = d;
   return found;
 }
 
-export function depFound(deps: DepStatus[] | null | undefined, id: string): boolean {
+export function depFound(deps: DepStatus[] | null | undefined, id: StepId): boolean {
   return findDep(deps, id)?.found === true;
 }
 
@@ -201,8 +212,8 @@ export function buildRows(plan: SetupPlan | null | undefined, last: InstallOptio
 
 export function overallPercent(
   rows: Row[],
-  steps: Record<string, StepRecord>,
-  progress: Record<string, number | null>,
+  steps: StepRecords,
+  progress: StepProgress,
 ): number {
   if (rows.length === 0) return 0;
   let sum = 0;
@@ -238,7 +249,7 @@ export function logTime(ts: number): string {
   return timeFormat.format(new Date(ts));
 }
 
-export function logColor(stream: string): string | undefined {
+export function logColor(stream: LogStream): string | undefined {
   switch (stream) {
     case 'stderr':
       return 'var(--warn)';

@@ -3,14 +3,14 @@ import { motion } from 'framer-motion';
 import { Check } from 'lucide-react';
 import { elapsedText } from '../logic';
 import { chimeDone } from '../sound';
-import type { DoneEvent } from '../types';
+import type { DoneEvent, Mode } from '../types';
 import { PrimaryButton } from './PrimaryButton';
 import { SecondaryButton } from './SecondaryButton';
 
 const EASE = [0.16, 1, 0.3, 1] as const;
 
 export interface DoneScreenProps {
-  mode: string;
+  mode: Mode;
   done: DoneEvent;
   onLaunch: () => void;
   onClose: () => void;

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { CircleCheck, CircleDashed, FolderOpen } from 'lucide-react';
 import { invokeCommand } from '../bridge';
 import { buildInstallOptions, findDep, folderFromPick, initialChoices, type OptionChoices } from '../logic';
-import type { InstallOptions, SetupPlan } from '../types';
+import type { InstallOptions, SetupPlan, StepId } from '../types';
 import { CheckOption } from './CheckOption';
 import { PrimaryButton } from './PrimaryButton';
 import { SecondaryButton } from './SecondaryButton';
@@ -13,12 +13,12 @@ export interface OptionsScreenProps {
   onInstall: (opts: InstallOptions) => void;
 }
 
-const TILES: { id: string; name: string }[] = [
+const TILES: { id: StepId; name: string }[] = [
   { id: 'git', name: 'Git' },
   { id: 'claude', name: 'Claude Code CLI' },
 ];
 
-function DepTile({ plan, id, name }: { plan: SetupPlan; id: string; name: string }) {
+function DepTile({ plan, id, name }: { plan: SetupPlan; id: StepId; name: string }) {
   const dep = findDep(plan.deps, id);
   const found = dep?.found === true;
   const status = found ? (dep?.version ?? 'instalado') : 'será instalado';

@@ -1,6 +1,7 @@
 import { useMemo } from 'react';
 import { overallPercent } from '../logic';
-import type { LogEvent, Row, StepRecord } from '../types';
+import type { RunError } from '../hooks/useRunOutcome';
+import type { LogEvent, Row, StepProgress, StepRecords } from '../types';
 import { LogView } from './LogView';
 import { SecondaryButton } from './SecondaryButton';
 import { StepRow } from './StepRow';
@@ -8,10 +9,10 @@ import { StepRow } from './StepRow';
 export interface ProgressScreenProps {
   title: string;
   rows: Row[];
-  steps: Record<string, StepRecord>;
-  progress: Record<string, number | null>;
+  steps: StepRecords;
+  progress: StepProgress;
   logs: LogEvent[];
-  error: { step: string; message: string; logTail: string[] } | null;
+  error: RunError | null;
   onRetry: () => void;
 }
 

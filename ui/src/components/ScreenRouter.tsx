@@ -1,7 +1,17 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { progressTitle } from '../logic';
 import { EASE_OUT_EXPO } from '../motion';
-import type { DoneEvent, InstallOptions, LogEvent, Row, ScreenId, SetupPlan, StepRecord, UpdateInfo } from '../types';
+import type {
+  DoneEvent,
+  InstallOptions,
+  LogEvent,
+  Row,
+  ScreenId,
+  SetupPlan,
+  StepProgress,
+  StepRecords,
+  UpdateInfo,
+} from '../types';
 import type { RunError } from '../hooks/useRunOutcome';
 import { BootView } from './BootView';
 import { ConfirmRemoveScreen } from './ConfirmRemoveScreen';
@@ -17,8 +27,8 @@ export interface ScreenRouterProps {
   bootError: string | null;
   selfUpdate: UpdateInfo | null;
   rows: Row[];
-  steps: Record<string, StepRecord>;
-  progress: Record<string, number | null>;
+  steps: StepRecords;
+  progress: StepProgress;
   logs: LogEvent[];
   done: DoneEvent | null;
   error: RunError | null;

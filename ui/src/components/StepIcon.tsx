@@ -1,4 +1,5 @@
 import { Check, CircleAlert, Minus, type LucideIcon } from 'lucide-react';
+import type { StepStatus } from '../types';
 
 interface Look {
   className: string;
@@ -24,11 +25,11 @@ const LOOKS = {
   },
   running: { className: `${DOT} breathe [background:var(--aurora)]` },
   pending: { className: `${DOT} bg-faint` },
-} satisfies Record<string, Look>;
+} satisfies Record<StepStatus, Look>;
 
-export function StepIcon({ status }: { status: string }) {
-  // Any other status counts as pending.
-  const key = Object.hasOwn(LOOKS, status) ? (status as keyof typeof LOOKS) : 'pending';
+export function StepIcon({ status }: { status: StepStatus }) {
+  // A status from outside the table counts as pending.
+  const key: StepStatus = Object.hasOwn(LOOKS, status) ? status : 'pending';
   const look: Look = LOOKS[key];
   const icon = look.icon;
   return (

@@ -1,8 +1,9 @@
+import type { StepStatus } from '../types';
 import { StepIcon } from './StepIcon';
 
 export interface StepRowProps {
   label: string;
-  status: string;
+  status: StepStatus;
   detail: string | null;
   pct: number | null;
 }

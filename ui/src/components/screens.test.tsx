@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { dep, install, makeBridge, makePlan, reject } from '../test/fakeBridge';
-import type { LogEvent } from '../types';
+import type { LogEvent, LogStream, StepStatus } from '../types';
 import { CheckOption } from './CheckOption';
 import { ConfirmRemoveScreen } from './ConfirmRemoveScreen';
 import { DangerButton } from './DangerButton';
@@ -289,14 +289,14 @@ describe('StepRow and StepIcon', () => {
   });
 
   it.each(['ok', 'skipped', 'failed', 'running', 'pending', 'whatever'])('icon for %s', (status) => {
-    const { container } = render(<StepIcon status={status} />);
+    const { container } = render(<StepIcon status={status as StepStatus} />);
     const want = ['ok', 'skipped', 'failed', 'running'].includes(status) ? status : 'pending';
     expect((container.firstChild as HTMLElement).dataset.status).toBe(want);
   });
 });
 
 describe('LogView', () => {
-  const line = (i: number, stream = 'stdout'): LogEvent => ({
+  const line = (i: number, stream: LogStream = 'stdout'): LogEvent => ({
     line: `  linha ${i}  `,
     step: 'git',
     stream,
@@ -360,7 +360,7 @@ describe('LogView', () => {
     ['stdout', 'var(--ink-2)'],
     ['other', ''],
   ])('stream %s colour', (stream, color) => {
-    render(<LogView logs={[line(7, stream)]} />);
+    render(<LogView logs={[line(7, stream as LogStream)]} />);
     expect(screen.getByText('linha 7').style.color).toBe(color);
   });
 });

@@ -22,10 +22,10 @@ export function useRunOutcome(onDone: () => void): RunOutcome {
     chimeError();
   }, []);
   const clearError = useCallback(() => setError(null), []);
-  useBridgeEvent<DoneEvent>('setup://done', (p) => {
+  useBridgeEvent('setup://done', (p) => {
     setDone(p);
     onDone();
   });
-  useBridgeEvent<ErrorEvent>('setup://error', fail);
+  useBridgeEvent('setup://error', fail);
   return { done, error, fail, clearError };
 }

@@ -1,22 +1,22 @@
 import { useCallback, useState } from 'react';
-import type { ProgressEvent, StepEvent, StepRecord } from '../types';
+import type { StepProgress, StepRecords } from '../types';
 import { useBridgeEvent } from './useBridgeEvent';
 
 export interface RunSteps {
   /** The last "setup://step" per step id. */
-  steps: Record<string, StepRecord>;
+  steps: StepRecords;
   /** The last percentage of "setup://progress" per step id. */
-  progress: Record<string, number | null>;
+  progress: StepProgress;
   reset(): void;
 }
 
 export function useRunSteps(): RunSteps {
-  const [steps, setSteps] = useState<Record<string, StepRecord>>({});
-  const [progress, setProgress] = useState<Record<string, number | null>>({});
-  useBridgeEvent<StepEvent>('setup://step', (p) =>
+  const [steps, setSteps] = useState<StepRecords>({});
+  const [progress, setProgress] = useState<StepProgress>({});
+  useBridgeEvent('setup://step', (p) =>
     setSteps((prev) => ({ ...prev, [p.id]: { status: p.status, detail: p.detail ?? null } })),
   );
-  useBridgeEvent<ProgressEvent>('setup://progress', (p) =>
+  useBridgeEvent('setup://progress', (p) =>
     setProgress((prev) => ({ ...prev, [p.step]: typeof p.pct === 'number' ? p.pct : null })),
   );
   const reset = useCallback(() => {

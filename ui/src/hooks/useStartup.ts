@@ -18,7 +18,7 @@ export function useStartup(onPlan: (plan: SetupPlan) => void): Startup {
   const [selfUpdate, setSelfUpdate] = useState<UpdateInfo | null>(null);
   useEffect(() => {
     let live = true;
-    invokeCommand<SetupPlan>('setup_plan').then(
+    invokeCommand('setup_plan').then(
       (p) => {
         if (!live) return;
         setPlan(p);
@@ -28,7 +28,7 @@ export function useStartup(onPlan: (plan: SetupPlan) => void): Startup {
         if (live) setBootError(errorText(err));
       },
     );
-    invokeCommand<UpdateInfo | null>('self_update_check').then(
+    invokeCommand('self_update_check').then(
       (u) => {
         if (live && u) setSelfUpdate(u);
       },

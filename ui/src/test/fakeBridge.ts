@@ -1,6 +1,6 @@
 // A scripted bridge of the same shape as the one the window host injects (docs/page-bridge.md).
 import type { BridgeEvent, VantorinBridge } from '../bridge';
-import type { DepStatus, SetupPlan } from '../types';
+import type { DepStatus, SetupPlan, StepId } from '../types';
 
 export interface Call {
   cmd: string;
@@ -99,7 +99,7 @@ export function install(b: FakeBridge): FakeBridge {
   return b;
 }
 
-export function dep(id: string, found: boolean, version: string | null = null): DepStatus {
+export function dep(id: StepId, found: boolean, version: string | null = null): DepStatus {
   return { id, found, version, path: found ? `C:\\bin\\${id}.exe` : null };
 }
 
