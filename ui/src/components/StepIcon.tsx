@@ -28,7 +28,7 @@ const LOOKS = {
 } satisfies Record<StepStatus, Look>;
 
 export function StepIcon({ status }: { status: StepStatus }) {
-  // A status from outside the table counts as pending.
+  // Any other status counts as pending.
   const key: StepStatus = Object.hasOwn(LOOKS, status) ? status : 'pending';
   const look: Look = LOOKS[key];
   const icon = look.icon;
