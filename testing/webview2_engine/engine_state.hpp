@@ -1,0 +1,71 @@
+#pragma once
+// What the engine knows of the one web view of the process, touched on the UI thread only. The
+// runtime objects (environment, controller, web view, settings) are views on this one state.
+
+#include "com_object.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vantorin::test_engine {
+
+struct ResourceFilter {
+  std::wstring uri_wildcard;
+  wv::WebResourceContext context;
+};
+
+struct EngineState {
+  std::int64_t next_token = 0;
+  int next_script_id = 0;
+  std::uint64_t next_navigation_id = 0;
+
+  wv::ICoreWebView2* web_view = nullptr;  // the controller's web view, the sender of its events
+  HWND parent = nullptr;     // the window the host gave the controller
+  HWND view = nullptr;       // the engine's child window in it, the web view's stand-in
+  bool closed = false;       // the controller was closed
+  std::wstring source;       // the current document's address
+  std::vector<ResourceFilter> filters;
+  std::map<std::string, bool> settings;  // every setting the host put, by name
+
+  Handlers<wv::ICoreWebView2WebMessageReceivedEventHandler> web_message_received;
+  Handlers<wv::ICoreWebView2WebResourceRequestedEventHandler> web_resource_requested;
+  Handlers<wv::ICoreWebView2NavigationStartingEventHandler> navigation_starting;
+  Handlers<wv::ICoreWebView2NewWindowRequestedEventHandler> new_window_requested;
+  Handlers<wv::ICoreWebView2ProcessFailedEventHandler> process_failed;
+  Handlers<IUnknown> other_handlers;  // kinds the engine never raises; held until Close
+};
+
+EngineState& engine();
+
+// Records one thing the host did: {"host": what, …fields}.
+void record(std::string_view what, nlohmann::json fields = nlohmann::json::object());
+
+// Runs the handler commands of the test (post, fetch, navigate, …) on the UI thread.
+void take_test_command(const nlohmann::json& command);
+
+// The environment, created by the export.
+wv::ICoreWebView2Environment* make_environment(std::wstring version);
+// The controller of a web view whose stand-in window is a child of `parent`.
+wv::ICoreWebView2Controller* make_controller(HWND parent);
+wv::ICoreWebView2* make_web_view();
+wv::ICoreWebView2Settings* make_settings();
+wv::ICoreWebView2WebResourceResponse* make_response(IStream* content, int status, std::wstring reason,
+                                                    LPCWSTR header_block);
+
+// {"op": "fetch", …}: a resource request of the page through the host's handlers.
+void fetch_resource(const nlohmann::json& command);
+
+// Raises NavigationStarting for `uri` (as the page or the host asked) and answers whether a
+// handler cancelled it; a navigation that goes on makes `uri` the current document.
+bool start_navigation(const std::wstring& uri, bool user_initiated);
+
+// Whether `uri` matches a glob of AddWebResourceRequestedFilter: `*` any run, `?` one character,
+// `\*` and `\?` the characters themselves, over the whole address.
+bool wildcard_matches(std::wstring_view pattern, std::wstring_view uri);
+
+// The top-level window around the web view, read back with Win32 calls.
+nlohmann::json window_report();
+
+}  // namespace vantorin::test_engine
