@@ -76,6 +76,101 @@ function installBridge(scenario) {
   };
 }
 
+// ---- the intro's timeline, sampled in the page on every animation frame ----
+function sampleIntro() {
+  // The intro's clock starts with its chime (the first audio context the page makes).
+  const Audio = window.AudioContext;
+  if (Audio) {
+    window.AudioContext = class extends Audio {
+      constructor(...args) {
+        super(...args);
+        window.__introT0 ??= performance.now();
+      }
+    };
+  }
+  const samples = (window.__introSamples = []);
+  const scaleOf = (style) => (style.transform === 'none' ? 1 : new DOMMatrixReadOnly(style.transform).a);
+  const tick = () => {
+    const shell = document.querySelector('[data-testid=shell]');
+    const tile = document.querySelector('[data-testid=intro] > div');
+    if (shell) {
+      const s = getComputedStyle(shell);
+      const t = tile && getComputedStyle(tile);
+      const overlay = tile?.lastElementChild && getComputedStyle(tile.lastElementChild);
+      samples.push({
+        t: performance.now(),
+        shell: Number(s.opacity),
+        shellScale: scaleOf(s),
+        layer: !!document.querySelector('[data-testid=intro]'),
+        tile: t ? Number(t.opacity) : null,
+        tileScale: t ? scaleOf(t) : null,
+        overlay: overlay ? Number(overlay.opacity) : null,
+      });
+    }
+    if (!window.__introStop) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+// The intro, counted from its chime: the tile grows in 0–0.45 s, holds until 0.73 s, covers the
+// window 0.73–1.28 s (its overlay opaque from 1.03 s); the shell shows at 1.28 s and settles by
+// 1.88 s while the tile fades over it 1.28–1.73 s; the layer goes at 1.73 s.
+const INTRO = { covered: 1.28, shown: 1.28, faded: 1.73, gone: 1.73, settled: 1.88 };
+
+/**
+ * Checks the sampled intro. A frame can only be seen when the browser draws one, and a browser
+ * that stalls (a busy machine) delays every later step of the chain by as much, so each time may
+ * be late by the stalls measured before it on top of a fixed tolerance.
+ */
+function checkIntro(t0, samples, coverScale) {
+  const TOLERANCE = 0.15;
+  const rel = samples.map((s) => ({ ...s, t: (s.t - t0) / 1000 }));
+  const at = (name, pred, from = 0) => {
+    const s = rel.find((x) => x.t >= from && pred(x));
+    if (!s) throw new Error(`the intro never reached "${name}"`);
+    return s.t;
+  };
+  const stallBefore = (t) => {
+    let stall = 0;
+    for (let i = 1; i < rel.length && rel[i].t <= t; i++) stall += Math.max(0, rel[i].t - rel[i - 1].t - 0.05);
+    return stall;
+  };
+  const covered = at('covered', (s) => s.tileScale !== null && s.tileScale >= coverScale * 0.99);
+  const seen = {
+    covered,
+    shown: at('shown', (s) => s.shell >= 0.99),
+    faded: at('faded', (s) => !s.layer || (s.tile !== null && s.tile <= 0.01), covered),
+    gone: at('gone', (s) => !s.layer),
+  };
+  // The shell's scale eases out: it is at 1 exactly only once its animation has ended.
+  seen.settled = at('settled', (s) => s.shell >= 0.99 && s.shellScale === 1, seen.shown);
+  const report = Object.entries(seen)
+    .map(([k, v]) => `${k} ${v.toFixed(2)} s (${INTRO[k]})`)
+    .join(', ');
+  const problems = [];
+  for (const [name, want] of Object.entries(INTRO)) {
+    const got = seen[name];
+    const late = stallBefore(got);
+    if (got < want - TOLERANCE || got > want + TOLERANCE + late)
+      problems.push(`${name} at ${got.toFixed(2)} s, expected ${want} s (−${TOLERANCE}/+${(TOLERANCE + late).toFixed(2)})`);
+  }
+  for (const s of rel) {
+    if (s.t < seen.covered && s.shell > 0.01)
+      problems.push(`the shell shows (opacity ${s.shell}) at ${s.t.toFixed(2)} s, before the tile covers the window`);
+    if (s.layer && s.tile !== null && s.tile < 0.99 && s.t > seen.covered && s.shell < 0.99)
+      problems.push(`the tile fades (opacity ${s.tile.toFixed(2)}) over a hidden shell (opacity ${s.shell}) at ${s.t.toFixed(2)} s`);
+  }
+  // The scale the shell shows at, unless a stall hid the first part of its animation.
+  const i = rel.findIndex((s) => s.t >= seen.shown);
+  if (rel[i].t - rel[i - 1].t < 0.1 && (rel[i].shellScale < 0.984 || rel[i].shellScale > 0.995))
+    problems.push(`the shell shows at scale ${rel[i].shellScale.toFixed(4)}, expected about 0.985`);
+  const opaque = rel.find((s) => s.t >= seen.covered);
+  if (opaque.overlay !== null && opaque.overlay < 0.99)
+    problems.push(`the overlay is at opacity ${opaque.overlay} when the tile covers the window`);
+  if (problems.length) throw new Error(`${[...new Set(problems)].slice(0, 4).join('; ')} — seen: ${report}`);
+  return report;
+}
+
 // ---- plans and payloads ----
 const deps = (over = {}) =>
   ['git', 'claude', 'node', 'gh'].map((id) => ({
@@ -161,6 +256,50 @@ const scenarios = [
       check(tile === 'none' || tile === 'matrix(1, 0, 0, 1, 0, 0)', `the tile should be at scale 1 (${tile})`);
       const c = await calls(page);
       check(c.some((x) => x.cmd === 'show_window'), 'show_window should be called');
+    },
+  },
+  {
+    name: '15-intro-timeline',
+    bridge: true,
+    answers: installAnswers(plan()),
+    alone: true,
+    sample: true,
+    async run(page) {
+      await page.locator('[data-testid=intro]').waitFor({ state: 'detached', timeout: 30000 });
+      await page.waitForTimeout(400);
+      const { t0, samples, w, h } = await page.evaluate(() => ({
+        t0: window.__introT0,
+        samples: window.__introSamples,
+        w: window.innerWidth,
+        h: window.innerHeight,
+      }));
+      check(typeof t0 === 'number', 'the intro chime never made an audio context');
+      const report = checkIntro(t0, samples, Math.hypot(w, h) / 80 + 0.5);
+      if (process.env.SCREENS_DEBUG) console.log(`  intro: ${report}`);
+
+      // The closing fade: the shell is gone within its 0.18 s, well inside the 210 ms before the
+      // window ends (plus the stalls of a busy machine).
+      const fade = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const shell = document.querySelector('[data-testid=shell]');
+            const start = performance.now();
+            let last = start;
+            let stall = 0;
+            window.__emit('app://closing', null);
+            const tick = () => {
+              const now = performance.now();
+              stall += Math.max(0, now - last - 50);
+              last = now;
+              if (Number(getComputedStyle(shell).opacity) <= 0.01) resolve({ ms: now - start, stall });
+              else if (now - start > 3000) resolve({ ms: Infinity, stall });
+              else requestAnimationFrame(tick);
+            };
+            requestAnimationFrame(tick);
+          }),
+      );
+      check(fade.ms <= 180 + 150 + fade.stall, `the closing fade took ${fade.ms} ms (stalls ${fade.stall} ms)`);
+      await page.evaluate(() => (window.__introStop = true));
     },
   },
   {
@@ -467,8 +606,9 @@ const started = Date.now();
 const queue = scenarios.filter((s) => only.length === 0 || only.some((o) => s.name.includes(o)));
 
 async function runOne(shared, s) {
-  // The fake clock belongs to a whole browser context: such a scenario gets a browser of its own.
-  const context = s.clock ? await launch() : shared;
+  // The fake clock belongs to a whole browser context: such a scenario gets a browser of its own,
+  // as does one that measures real time.
+  const context = s.clock || s.alone ? await launch() : shared;
   const page = await context.newPage();
   for (const other of context.pages()) if (other !== page) await other.close();
   await page.bringToFront();
@@ -484,6 +624,7 @@ async function runOne(shared, s) {
       await page.clock.pauseAt(T0 + 1000);
     }
     await page.addInitScript(installBridge, { bridge: s.bridge, answers: s.answers });
+    if (s.sample) await page.addInitScript(sampleIntro);
     const t0 = Date.now();
     await page.goto(base, { waitUntil: 'load' });
     if (process.env.SCREENS_DEBUG) console.log(`  ${s.name}: loaded in ${Date.now() - t0} ms`);
@@ -505,7 +646,10 @@ async function runOne(shared, s) {
   }
 }
 
-const nWorkers = Math.max(1, Math.min(4, Math.floor(availableParallelism() / 2), queue.length));
+// Scenarios that measure real time run first, one at a time, before the others load the machine.
+for (const s of queue.filter((x) => x.alone)) await runOne(null, s);
+queue.splice(0, queue.length, ...queue.filter((x) => !x.alone));
+const nWorkers = queue.length ? Math.max(1, Math.min(4, Math.floor(availableParallelism() / 2), queue.length)) : 0;
 const workers = Array.from({ length: nWorkers }, async () => {
   const t = Date.now();
   const context = await launch();

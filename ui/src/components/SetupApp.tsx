@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useState } from 'react';
-import { motion, useAnimationControls } from 'framer-motion';
+import { motion, useAnimationControls, useMotionValue } from 'framer-motion';
 import { useClosingFade } from '../hooks/useClosingFade';
 import { useIntro } from '../hooks/useIntro';
 import { useLog } from '../hooks/useLog';
@@ -24,6 +24,10 @@ export function SetupApp() {
   const startup = useStartup((plan) => setScreen(plan.mode === 'uninstall' ? 'confirm' : 'welcome'));
 
   const shell = useAnimationControls();
+  // The shell's opacity is a motion value of its own from the start: a value that the controls
+  // only create when the intro sets it is bound without being drawn, and the shell would stay
+  // hidden until the next render of the page.
+  const shellOpacity = useMotionValue(0);
   useClosingFade(shell);
   const intro = useIntro(shell);
 
@@ -46,7 +50,7 @@ export function SetupApp() {
       <motion.div
         data-testid="shell"
         className="setup-shell workspace-grid flex h-full flex-col overflow-hidden rounded-[10px] border border-hairline-2"
-        initial={{ opacity: 0 }}
+        style={{ opacity: shellOpacity }}
         animate={shell}
       >
         <TitleBar subtitle={subtitleFor(plan)} />
