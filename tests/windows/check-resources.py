@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the Windows resources of a built executable: the version resource (texts and fixed
-versions 2.0.1.0), the manifest (asInvoker, uiAccess false, Common Controls 6.0.0.0) and the icon
+versions 2.0.1.0), the manifest (asInvoker, uiAccess false, Common Controls 6.0.0.0, per-monitor
+DPI awareness) and the icon
 group 32512 with its one 256 x 256 image of 16 colours, equal to the image of the icon file.
 
   check-resources.py <program.exe> <icon.ico>
@@ -92,7 +93,7 @@ def main():
 
     manifest = resources.get((RT_MANIFEST, 1), b"").decode("utf-8", "replace")
     for needle in ('level="asInvoker"', 'uiAccess="false"', 'name="Microsoft.Windows.Common-Controls"',
-                   'version="6.0.0.0"'):
+                   'version="6.0.0.0"', ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>"):
         if needle not in manifest:
             problems.append(f"manifest lacks {needle}")
 

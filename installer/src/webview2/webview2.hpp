@@ -27,8 +27,15 @@ inline constexpr std::array<RegistryPlace, 3> runtime_version_places{{
 }};
 inline constexpr std::string_view runtime_version_value = "pv";
 
-// The first usable version text, untrimmed; a missing key or value, a value that is not a string,
-// an empty text and "0.0.0.0" (left behind by a removed runtime) all go on to the next place.
+struct RuntimeRegistration {
+  std::string version;
+  const RegistryPlace* place;  // where the version was found
+};
+
+// The first usable version text, untrimmed, and its place; a missing key or value, a value that
+// is not a string, an empty text and "0.0.0.0" (left behind by a removed runtime) all go on to
+// the next place.
+std::optional<RuntimeRegistration> webview2_registration();
 std::optional<std::string> webview2_version();
 
 }  // namespace vantorin::webview2

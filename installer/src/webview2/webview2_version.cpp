@@ -4,7 +4,7 @@
 
 namespace vantorin::webview2 {
 
-std::optional<std::string> webview2_version() {
+std::optional<RuntimeRegistration> webview2_registration() {
   for (const auto& place : runtime_version_places) {
     auto key = platform::open_key(place.root, place.key, platform::RegistryAccess::read);
     if (!key) continue;
@@ -12,9 +12,15 @@ std::optional<std::string> webview2_version() {
     if (!value || !*value) continue;
     auto text = integration::registry_value_text(**value);
     if (!text || text->empty() || *text == "0.0.0.0") continue;
-    return text;
+    return RuntimeRegistration{std::move(*text), &place};
   }
   return std::nullopt;
+}
+
+std::optional<std::string> webview2_version() {
+  auto found = webview2_registration();
+  if (!found) return std::nullopt;
+  return std::move(found->version);
 }
 
 }  // namespace vantorin::webview2

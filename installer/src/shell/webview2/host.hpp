@@ -1,0 +1,88 @@
+#pragma once
+// What the parts of the WebView2 host share. The window and every WebView2 object are touched on
+// the UI thread only (an STA thread running the message loop); other threads reach it through
+// messages posted to the window, and the fields under the two locks.
+
+#include "config/setup_context.hpp"
+#include "platform/windows/com_error.hpp"
+#include "shell/shell.hpp"
+#include "shell/webview2/webview2_abi.hpp"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace vantorin::shell {
+
+struct Host {
+  RunSpec spec;
+  const config::SetupContext* context = nullptr;
+  std::weak_ptr<Host> self;
+  DWORD ui_thread = 0;
+
+  // UI thread only.
+  HWND window = nullptr;
+  platform::ComPtr<webview2::ICoreWebView2Environment> environment;
+  platform::ComPtr<webview2::ICoreWebView2Controller> controller;
+  platform::ComPtr<webview2::ICoreWebView2> view;
+  std::optional<Error> failure;  // why the window could not be built; the run answers it
+
+  std::atomic<HWND> message_window{nullptr};  // where other threads post; null once destroyed
+  std::atomic<bool> window_alive{false};
+
+  std::mutex tasks_lock;
+  std::deque<std::function<void()>> tasks;
+
+  std::mutex events_lock;
+  std::string pending_events;  // "[name,payload]" items joined by ","
+  bool flush_scheduled = false;
+  std::map<std::string, std::set<double>, std::less<>> listeners;  // event name -> listener ids
+};
+
+namespace webview2 {
+
+// The window class of the window "main"; tests find the window by it.
+inline constexpr const wchar_t* window_class = L"VantorinSetupWindow";
+
+// Messages the window posts to itself.
+inline constexpr UINT run_tasks_message = WM_APP + 1;
+inline constexpr UINT events_queued_message = WM_APP + 2;
+inline constexpr UINT_PTR events_timer = 1;
+
+AppHandle handle_of(Host& host);
+// Runs `task` at once on the UI thread, else queues it for the message loop; dropped once the
+// window is gone.
+void on_main(Host& host, std::function<void()> task);
+void run_queued_tasks(Host& host);
+
+// Each answers the web view's failure, if any, as an error; the view is the host's.
+Result<void> apply_settings(Host& host);
+Result<void> connect_asset_requests(Host& host);
+Result<void> connect_navigation_policy(Host& host);
+Result<void> connect_bridge(Host& host);
+// Adds the page scripts one after another, then calls `then` on the UI thread.
+void add_page_scripts(Host& host, std::function<void(Result<void>)> then);
+
+// The page's scripts as this host runs them: the bridge wrapped around window.chrome.webview.
+std::vector<std::wstring> page_scripts_for_webview(const config::SetupContext& context);
+
+// A new document starts with no listeners.
+void forget_listeners(Host& host);
+void flush_events(Host& host);
+
+// The close path shared by the system's close request and the page's close operation.
+void request_close(Host& host);
+// Brings the web view in line with the window: visible unless minimised, filling the client area.
+void fit_view(Host& host);
+
+// The object handed to environment creation: the window's extra browser arguments.
+platform::ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(std::wstring arguments);
+
+}  // namespace webview2
+}  // namespace vantorin::shell

@@ -1,0 +1,243 @@
+// The page's way in: web messages {"id", "cmd", "args"} from `window.chrome.webview`, each
+// answered by a web message {"id", "ok"} or {"id", "err"} (page_messages.hpp). Shell operations
+// ("shell:<group>|<op>") are checked against the page's grant and carried out here; every other
+// name goes to the program's invoke handler. Only the page on the local origin is heard.
+
+#include "config/page_grant.hpp"
+#include "config/page_origin.hpp"
+#include "config/page_scripts.hpp"
+#include "shell/webview2/com_handler.hpp"
+#include "shell/webview2/host.hpp"
+#include "shell/webview2/strings.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorin::shell::webview2 {
+
+namespace {
+
+using nlohmann::json;
+
+// Bounds on one message from the page, which is parsed before anything else looks at it.
+constexpr std::size_t max_message_bytes = 4 * 1024 * 1024;
+constexpr int max_message_depth = 64;
+
+struct TooDeep {};
+
+json parse_message(const std::string& text) {
+  if (text.size() > max_message_bytes) return json(json::value_t::discarded);
+  try {
+    return json::parse(
+        text,
+        [](int depth, json::parse_event_t, json&) {
+          if (depth > max_message_depth) throw TooDeep{};
+          return true;
+        },
+        false);
+  } catch (const TooDeep&) {
+    return json(json::value_t::discarded);
+  }
+}
+
+void post_to_page(Host& host, const Answer& message) {
+  if (!host.view) return;
+  const std::wstring text =
+      platform::wide(message.dump(-1, ' ', false, json::error_handler_t::replace));
+  host.view->PostWebMessageAsJson(text.c_str());
+}
+
+Responder make_responder(Host& host, json id) {
+  std::weak_ptr<Host> weak = host.self;
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  return Responder{[weak, id = std::move(id), answered](std::expected<Answer, std::string> answer) {
+    if (answered->exchange(true)) return;  // answered at most once
+    auto alive = weak.lock();
+    if (!alive) return;
+    Answer message{{"id", id}};
+    if (answer) message["ok"] = std::move(*answer);
+    else message["err"] = std::move(answer.error());
+    on_main(*alive, [alive, message = std::move(message)] { post_to_page(*alive, message); });
+  }};
+}
+
+std::optional<std::string> listener_args(const json& args, std::string& event, double& id) {
+  if (!args.is_object() || !args.contains("event") || !args["event"].is_string())
+    return "missing required key event";
+  if (!args.contains("id") || !args["id"].is_number()) return "missing required key id";
+  event = args["event"].get<std::string>();
+  id = args["id"].get<double>();
+  return std::nullopt;
+}
+
+// The shell operations this host carries out; a granted one it lacks is not found.
+void run_shell_operation(Host& host, const std::string& operation, const json& args,
+                         const Responder& responder) {
+  const AppHandle app = handle_of(host);
+  if (operation == "shell:event|listen" || operation == "shell:event|unlisten") {
+    std::string event;
+    double id = 0;
+    if (auto bad = listener_args(args, event, id)) {
+      reject(responder, fmt::format("invalid args for command {}: {}", operation, *bad));
+      return;
+    }
+    {
+      std::lock_guard guard(host.events_lock);
+      if (operation == "shell:event|listen") {
+        host.listeners[event].insert(id);
+      } else if (auto found = host.listeners.find(event); found != host.listeners.end()) {
+        found->second.erase(id);
+        if (found->second.empty()) host.listeners.erase(found);
+      }
+    }
+    resolve(responder, id);
+  } else if (operation == "shell:window|minimize") {
+    (void)minimize_window(app, "main");
+    resolve(responder, nullptr);
+  } else if (operation == "shell:window|start_dragging") {
+    (void)start_dragging(app, "main");
+    resolve(responder, nullptr);
+  } else if (operation == "shell:window|toggle_maximize") {
+    // Only a resizable window is ever maximised; the window "main" is not.
+    if (host.window && (GetWindowLongPtrW(host.window, GWL_STYLE) & WS_THICKFRAME)) {
+      ShowWindow(host.window, IsZoomed(host.window) ? SW_RESTORE : SW_MAXIMIZE);
+    }
+    resolve(responder, nullptr);
+  } else if (operation == "shell:window|close") {
+    resolve(responder, nullptr);
+    request_close(host);
+  } else {
+    reject(responder, fmt::format("Command {} not found", operation));
+  }
+}
+
+void take_message(Host& host, const std::string& text, bool local) {
+  const json message = parse_message(text);
+  // Without an id there is nobody to answer.
+  if (message.is_discarded() || !message.is_object() || !message.contains("id") ||
+      !message["id"].is_number()) {
+    return;
+  }
+  Responder responder = make_responder(host, message["id"]);
+  if (!message.contains("cmd") || !message["cmd"].is_string()) {
+    reject(responder, "invalid message");
+    return;
+  }
+  const std::string command = message["cmd"].get<std::string>();
+  json args = message.contains("args") ? message["args"] : json::object();
+
+  if (config::is_shell_operation(command)) {
+    if (auto refused = config::check_page_call(host.context->grant, {command, "main", local})) {
+      reject(responder, *refused);
+      return;
+    }
+    run_shell_operation(host, command, args, responder);
+    return;
+  }
+  // The program's commands are outside the grant, but only the local page may reach them.
+  if (!local) {
+    reject(responder, fmt::format("Command {} not allowed by ACL", command));
+    return;
+  }
+  Invoke call{command, std::move(args), std::move(responder), "main"};
+  const bool known = host.spec.on_invoke && host.spec.on_invoke(handle_of(host), call);
+  if (!known) reject(call.responder, fmt::format("Command {} not found", command));
+}
+
+HRESULT message_received(Host& host, ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (!args) return E_POINTER;
+  const auto source = take_string([&](LPWSTR* out) { return args->get_Source(out); });
+  const auto text = take_string([&](LPWSTR* out) { return args->get_WebMessageAsJson(out); });
+  if (!text) return S_OK;
+  take_message(host, *text, source && config::is_local_page_uri(*source));
+  return S_OK;
+}
+
+// Runs in the top document only, as the WebKitGTK host injects into the top frame only.
+std::wstring top_frame_only(std::string_view script) {
+  return platform::wide(fmt::format("if (window === window.top) {{\n{}\n}}\n", script));
+}
+
+}  // namespace
+
+Result<void> connect_bridge(Host& host) {
+  EventToken token{};
+  auto handler = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+      [&host](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+        return message_received(host, args);
+      });
+  if (HRESULT added = host.view->add_WebMessageReceived(handler.get(), &token); FAILED(added)) {
+    return fail(context("ligando a ponte da página", platform::com_error(added)));
+  }
+  return {};
+}
+
+std::vector<std::wstring> page_scripts_for_webview(const config::SetupContext& context) {
+  std::vector<std::wstring> scripts;
+  for (std::size_t i = 0; i < context.page_scripts.size(); ++i) {
+    if (i > 0) {
+      scripts.push_back(top_frame_only(context.page_scripts[i]));
+      continue;
+    }
+    // The first script is the bridge, written against a `post` function that this host
+    // supplies: each call posts one web message with an id of its own and settles with the
+    // reply of that id; event batches go to the page's delivery function.
+    scripts.push_back(top_frame_only(fmt::format(
+        "(function (post) {{\n{0}\n}})((function (webview) {{\n"
+        "  let next = 0;\n"
+        "  const pending = new Map();\n"
+        "  webview.addEventListener('message', (event) => {{\n"
+        "    const message = event.data;\n"
+        "    if (!message || typeof message !== 'object') return;\n"
+        "    if (Array.isArray(message.events)) {{\n"
+        "      if (window.{1}) window.{1}(message.events);\n"
+        "      return;\n"
+        "    }}\n"
+        "    const settle = pending.get(message.id);\n"
+        "    if (!settle) return;\n"
+        "    pending.delete(message.id);\n"
+        "    settle(JSON.stringify('err' in message ? {{ err: message.err }} : {{ ok: message.ok }}));\n"
+        "  }});\n"
+        "  return (text) => new Promise((settle) => {{\n"
+        "    const id = ++next;\n"
+        "    const call = JSON.parse(text);\n"
+        "    pending.set(id, settle);\n"
+        "    webview.postMessage({{ id, cmd: call.cmd, args: call.args }});\n"
+        "  }});\n"
+        "}})(window.chrome.webview));\n",
+        context.page_scripts[i], config::event_delivery_function)));
+  }
+  return scripts;
+}
+
+namespace {
+
+using ScriptsAdded = std::function<void(Result<void>)>;
+
+// Adds script `index` and, once the runtime has taken it, the next one: each is active only once
+// its completion came, and the page is loaded after all of them.
+void add_script(Host& host, std::shared_ptr<const std::vector<std::wstring>> scripts, std::size_t index,
+                std::shared_ptr<const ScriptsAdded> then) {
+  if (index == scripts->size()) {
+    (*then)({});
+    return;
+  }
+  auto handler = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+      [&host, scripts, index, then](HRESULT result, LPCWSTR) {
+        if (FAILED(result)) (*then)(fail(context("preparando a página", platform::com_error(result))));
+        else add_script(host, scripts, index + 1, then);
+        return S_OK;
+      });
+  if (HRESULT added = host.view->AddScriptToExecuteOnDocumentCreated((*scripts)[index].c_str(), handler.get());
+      FAILED(added)) {
+    (*then)(fail(context("preparando a página", platform::com_error(added))));
+  }
+}
+
+}  // namespace
+
+void add_page_scripts(Host& host, std::function<void(Result<void>)> then) {
+  add_script(host, std::make_shared<const std::vector<std::wstring>>(page_scripts_for_webview(*host.context)),
+             0, std::make_shared<const ScriptsAdded>(std::move(then)));
+}
+
+}  // namespace vantorin::shell::webview2
