@@ -1,9 +1,10 @@
-// The page's command arguments: a JSON document from the fuzz bytes, decoded as every argument
-// record and read as a named argument of a call.
+// The page's command arguments: a JSON document from the fuzz bytes, read with the hosts' depth
+// bound, decoded as every argument record and read as a named argument of a call.
 
 #include "commands/args.hpp"
 #include "commands/options.hpp"
 #include "fuzz_check.hpp"
+#include "shell/bounded_json.hpp"
 #include "support/text.hpp"
 
 #include <cstddef>
@@ -38,7 +39,9 @@ bool same(const commands::InstallOptions& a, const commands::InstallOptions& b) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const auto [value, too_deep] = vantorin::shell::parse_bounded_json(text);
+  // The hosts refuse such a message before any command sees it.
+  if (too_deep) return 0;
   if (value.is_discarded()) {
     // Not JSON: the bytes arrive as a raw payload, which no argument reader accepts.
     vantorin::shell::Invoke call{"start_install", std::vector<std::uint8_t>(data, data + size), {}};

@@ -8,8 +8,12 @@ import subprocess
 import sys
 
 
+class Raw(str):
+    """A line sent as it stands, not as JSON."""
+
+
 def run_driver(command, lines, timeout=60):
-    text = "".join(json.dumps(line) + "\n" for line in lines)
+    text = "".join((line if isinstance(line, Raw) else json.dumps(line)) + "\n" for line in lines)
     done = subprocess.run(command, input=text.encode(), stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=timeout)
     out = [json.loads(l) for l in done.stdout.decode("utf-8").splitlines() if l.strip()]
@@ -47,6 +51,22 @@ def main():
                                      {"window_event": "close_requested"}])
     expect("protocol error", [m for m in out if "protocol_error" in m][:1] != [], True)
     expect("after a bad line", [m for m in out if m.get("id") == 9], [{"id": 9, "ok": "install"}])
+
+    # Nesting deeper than the bound is refused where the line is read, however deep it goes; the
+    # driver answers and carries on.
+    deep = "[" * 100000 + "]" * 100000
+    too_deep = "message nested deeper than 128 levels"
+    code, out = run_driver(command, [
+        Raw('{"id": 10, "cmd": "get_mode", "args": {"x": %s}}' % deep),
+        Raw('{"window_event": %s}' % deep),
+        Raw('{"id": 11, "cmd": "get_mode", "args": %s}' % ("[" * 127 + "]" * 127)),
+        {"id": 12, "cmd": "get_mode"},
+        {"window_event": "close_requested"}])
+    expect("deep call", [m for m in out if m.get("id") == 10], [{"id": 10, "err": too_deep}])
+    expect("deep line", [m for m in out if "protocol_error" in m], [{"protocol_error": too_deep}])
+    expect("at the bound", [m for m in out if m.get("id") == 11], [{"id": 11, "ok": "install"}])
+    expect("after deep lines", [m for m in out if m.get("id") == 12], [{"id": 12, "ok": "install"}])
+    expect("exit code after deep lines", code, 0)
 
     for f in failures:
         print("FAIL", f)

@@ -7,9 +7,12 @@
 //        {"window": "<op>"}                             show, focus, destroy, minimize, start_dragging
 //        {"dialog": "pick_folder"}
 //        {"protocol_error": "<text>"}                   a line that is none of the above
+// A line nested deeper than the bound of parse_bounded_json is refused: a call with its id gets
+// {"id": N, "err": "<text>"}, any other line a protocol error.
 // End of input does not end the program; destroying "main" ends the event loop.
 
 #include "platform/console.hpp"
+#include "shell/bounded_json.hpp"
 #include "shell/main_queue.hpp"
 #include "shell/shell.hpp"
 #include "support/text.hpp"
@@ -114,9 +117,12 @@ void handle_dialog_result(const AppHandle& app, const json& value) {
 
 void handle_line(const AppHandle& app, const std::string& line) {
   if (trim(line).empty()) return;
-  json message = json::parse(line, nullptr, false);
+  auto [message, too_deep] = parse_bounded_json(line);
   if (message.is_discarded() || !message.is_object()) {
     write_line(*app.host, {{"protocol_error", "not a JSON object: " + sanitize_utf8(line)}});
+  } else if (too_deep) {
+    if (message.contains("id")) write_line(*app.host, {{"id", message["id"]}, {"err", too_deep_text()}});
+    else write_line(*app.host, {{"protocol_error", too_deep_text()}});
   } else if (message.contains("id")) {
     handle_call(app, message);
   } else if (message.contains("window_event")) {

@@ -5,6 +5,7 @@
 
 #include "config/page_grant.hpp"
 #include "config/page_origin.hpp"
+#include "shell/bounded_json.hpp"
 #include "shell/webkitgtk/host.hpp"
 
 #include <fmt/format.h>
@@ -97,7 +98,12 @@ void run_shell_operation(Host& host, const std::string& operation, const json& a
 }
 
 void take_message(Host& host, const std::string& text, Responder responder) {
-  const json message = json::parse(text, nullptr, false);
+  const BoundedJson parsed = parse_bounded_json(text);
+  const json& message = parsed.value;
+  if (parsed.too_deep && !message.is_discarded()) {
+    reject(responder, too_deep_text());
+    return;
+  }
   if (message.is_discarded() || !message.is_object() || !message.contains("cmd") ||
       !message["cmd"].is_string()) {
     reject(responder, "invalid message");
