@@ -4,6 +4,7 @@
 #include "payload/header.hpp"
 #include "payload/install_files.hpp"
 #include "payload/zstd_stream.hpp"
+#include "platform/files.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -14,6 +15,8 @@
 namespace vantorin::payload {
 
 namespace fs = std::filesystem;
+using platform::IfExists;
+using platform::rename_file;
 
 namespace {
 
@@ -38,9 +41,12 @@ std::int64_t whole_percent(std::uint64_t written, std::uint64_t size) {
 struct Written {
   std::uint64_t bytes = 0;
   std::uint32_t crc = 0;
+  bool past_size = false;  // the body held more than the header's size; the rest was not written
 };
 
-// Decompresses the body into `file` through one buffer, reporting whole percentages.
+// Decompresses the body into `file` through one buffer, reporting whole percentages. A body that
+// decompresses to more than the declared size is not the application: the extraction stops before
+// writing past it, so such a container can neither fill the disk nor flood the page with events.
 Result<Written> decompress_into(ZstdStream& stream, OutputFile& file, std::uint64_t size,
                                 std::int64_t& last_pct, const events::MaybeApp& app) {
   std::vector<std::uint8_t> buffer(extract_buffer_size, 0);
@@ -49,6 +55,10 @@ Result<Written> decompress_into(ZstdStream& stream, OutputFile& file, std::uint6
     auto n = read_decompressed(stream, buffer);
     if (!n) return fail(context("descomprimindo payload", std::move(n).error()));
     if (*n == 0) return written;
+    if (*n > size - written.bytes) {
+      written.past_size = true;
+      return written;
+    }
     const std::span<const std::uint8_t> chunk(buffer.data(), *n);
     if (auto w = write_all(file, chunk); !w)
       return fail(context("gravando vantorin.exe", std::move(w).error()));
@@ -64,21 +74,33 @@ Result<Written> decompress_into(ZstdStream& stream, OutputFile& file, std::uint6
 
 // Gives the new file the final name, moving a previous executable aside first. A running
 // executable can take a new name on Windows but cannot be deleted, so "vantorin.exe.old" may stay
-// until a later extraction.
+// until a later extraction. When the new file cannot take the final name, the previous executable
+// goes back under it, so the installed application still starts; the error says which way it went.
 Result<fs::path> swap_in(const fs::path& new_file, const fs::path& final_file, const fs::path& old_file) {
+  bool moved_aside = false;
   if (anything_at(final_file)) {
     (void)delete_file(old_file);
-    if (auto moved = rename_file(final_file, old_file); !moved) {
-      if (auto deleted = delete_file(final_file); !deleted) {
-        return fail(context(fmt::format("substituindo {} ({})", path_to_text(final_file),
-                                        moved.error().chain()),
-                            std::move(deleted).error()));
-      }
+    if (auto moved = rename_file(final_file, old_file, IfExists::replace); moved) {
+      moved_aside = true;
+    } else if (auto deleted = delete_file(final_file); !deleted) {
+      return fail(context(fmt::format("substituindo {} ({})", path_to_text(final_file),
+                                      moved.error().chain()),
+                          std::move(deleted).error()));
     }
   }
-  if (auto activated = rename_file(new_file, final_file); !activated)
-    return fail(context(fmt::format("ativando {}", path_to_text(final_file)),
-                        std::move(activated).error()));
+  if (auto activated = rename_file(new_file, final_file, IfExists::replace); !activated) {
+    std::string what = fmt::format("ativando {}", path_to_text(final_file));
+    if (moved_aside) {
+      // Whatever took the final name meanwhile is not overwritten.
+      if (auto restored = rename_file(old_file, final_file, IfExists::fail); restored) {
+        what += fmt::format(" (o {} anterior foi restaurado)", final_name);
+      } else {
+        what += fmt::format(" (o {} anterior ficou em {}: {})", final_name, path_to_text(old_file),
+                            restored.error().chain());
+      }
+    }
+    return fail(context(what, std::move(activated).error()));
+  }
   (void)delete_file(old_file);
   return final_file;
 }
@@ -110,7 +132,7 @@ Result<fs::path> extract_payload_from(std::span<const std::uint8_t> container, c
   if (auto closed = close_output_file(*file); !closed)
     return fail(context("gravando vantorin.exe", std::move(closed).error()));
 
-  if (written->bytes != header->size || written->crc != header->crc32) {
+  if (written->past_size || written->bytes != header->size || written->crc != header->crc32) {
     (void)delete_file(new_file);
     return fail("integridade do payload falhou (crc32) — download/binário corrompido");
   }

@@ -1,6 +1,7 @@
 // Faults during an extraction: folders in the way (the error names the operation, nothing that
-// stood there is lost, and no executable is reported installed) and a process killed part of the
-// way (the previous executable stays whole and the next extraction completes).
+// stood there is lost, and no executable is reported installed), a process killed part of the way
+// (the previous executable stays whole and the next extraction completes), a body that
+// decompresses far past its declared size, and a new file that cannot take the final name.
 
 #include "payload/extract.hpp"
 
@@ -14,6 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mount.h>
+#endif
 
 namespace vantorin::payload {
 namespace {
@@ -89,6 +98,120 @@ TEST(ExtractPayloadFaults, KilledPartOfTheWayKeepsThePreviousExecutable) {
   EXPECT_TRUE(std::ranges::equal(testing::as_bytes(installed), app_bytes));
   EXPECT_FALSE(fs::exists(dir / "vantorin.exe.new"));
   EXPECT_FALSE(fs::exists(dir / "vantorin.exe.old"));
+}
+
+// One frame of `size` zero bytes, streamed through the compressor a mebibyte at a time.
+testing::Bytes zeros_frame(std::size_t size) {
+  ZSTD_CCtx* cctx = ZSTD_createCCtx();
+  const testing::Bytes zeros(1 << 20, 0);
+  testing::Bytes out(ZSTD_compressBound(size));
+  ZSTD_outBuffer o{out.data(), out.size(), 0};
+  for (std::size_t left = size; left > 0;) {
+    const std::size_t n = std::min(left, zeros.size());
+    ZSTD_inBuffer in{zeros.data(), n, 0};
+    while (in.pos < in.size) ZSTD_compressStream2(cctx, &o, &in, ZSTD_e_continue);
+    left -= n;
+  }
+  ZSTD_inBuffer none{nullptr, 0, 0};
+  while (ZSTD_compressStream2(cctx, &o, &none, ZSTD_e_end) != 0) {
+  }
+  ZSTD_freeCCtx(cctx);
+  out.resize(o.pos);
+  return out;
+}
+
+// A body of 4 GiB of zeros behind a header that declares 1 MiB (whose CRC-32 even matches the
+// first mebibyte): the extraction stops at the declared size, so the disk sees at most that much
+// and the page at most one event per whole percentage up to 100.
+TEST(ExtractPayloadFaults, ABodyFarLargerThanItsSizeStopsAtTheSize) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path / "Vantorin";
+  testing::write_file(dir / "vantorin.exe", "previous");
+  constexpr std::size_t declared = 1 << 20;
+  const testing::Bytes frame = zeros_frame(64 << 20);
+  testing::Bytes container =
+      testing::container_header("6.6.6", declared, testing::crc32_of(testing::Bytes(declared, 0)));
+  for (int i = 0; i < 64; ++i) container.insert(container.end(), frame.begin(), frame.end());
+
+  std::int64_t last_pct = -1;
+  const auto app = shell::memory::make_app();
+  const auto result = extract_payload_from(container, dir, last_pct, app);
+  ASSERT_FALSE(result) << "installed " << path_to_text(*result);
+  EXPECT_EQ(result.error().chain(), "integridade do payload falhou (crc32) — download/binário corrompido");
+  EXPECT_LE(last_pct, 100);
+  EXPECT_LE(shell::memory::events(app).size(), 101u);
+  EXPECT_EQ(testing::read_file(dir / "vantorin.exe"), "previous");
+  EXPECT_FALSE(fs::exists(dir / "vantorin.exe.new"));
+  EXPECT_FALSE(fs::exists(dir / "vantorin.exe.old"));
+}
+
+// Keeps "vantorin.exe.new" from taking another name while the extraction can still write it: on
+// Windows a handle that does not share deletion, elsewhere a file mounted over it (root only).
+struct RenameBlocker {
+  std::string why_not;
+#ifdef _WIN32
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  RenameBlocker(const fs::path& target, const fs::path&) {
+    testing::write_file(target, "");
+    handle = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) why_not = "CreateFileW failed";
+  }
+  ~RenameBlocker() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+#else
+  fs::path mount_point;
+  RenameBlocker(const fs::path& target, const fs::path& source) {
+    testing::write_file(target, "");
+    testing::write_file(source, "");
+    if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      mount_point = target;
+    } else {
+      why_not = std::string("cannot bind-mount here: ") + std::strerror(errno);
+    }
+  }
+  ~RenameBlocker() {
+    if (!mount_point.empty()) ::umount2(mount_point.c_str(), MNT_DETACH);
+  }
+#endif
+  bool blocking() const { return why_not.empty(); }
+};
+
+// The new file is complete but cannot take the final name: the previous executable goes back under
+// it, so the installed application still starts, and the error says so.
+TEST(ExtractPayloadFaults, AFinalRenameThatFailsPutsThePreviousExecutableBack) {
+  struct Case {
+    const char* name;
+    const char* previous;  // the installed executable's content, or none
+    std::string context;   // the error's outermost phrase after "ativando <final path>"
+  };
+  const Case cases[] = {
+      {"a previous executable", "previous", " (o vantorin.exe anterior foi restaurado)"},
+      {"a first installation", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir temp;
+    const fs::path dir = temp.path / "Vantorin";
+    if (c.previous) testing::write_file(dir / "vantorin.exe", c.previous);
+    const RenameBlocker blocker(dir / "vantorin.exe.new", temp.path / "mounted");
+    if (!blocker.blocking()) GTEST_SKIP() << blocker.why_not;
+
+    std::int64_t last_pct = -1;
+    const auto result = extract_payload_from(testing::build_container("1.0.0", testing::as_bytes("app")),
+                                             dir, last_pct, shell::memory::make_app());
+    ASSERT_FALSE(result) << "installed " << path_to_text(*result);
+    const std::string final_text = path_to_text(dir / "vantorin.exe");
+    EXPECT_THAT(result.error().chain(), StartsWith("ativando " + final_text + c.context + ": "));
+    EXPECT_THAT(result.error().chain(), HasSubstr("(os error "));
+    if (c.previous) {
+      EXPECT_EQ(testing::read_file(dir / "vantorin.exe"), c.previous);
+    } else {
+      EXPECT_FALSE(fs::exists(dir / "vantorin.exe"));
+    }
+    EXPECT_FALSE(fs::exists(dir / "vantorin.exe.old"));
+  }
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ TEST(ExtractPayload, ReplacesThePreviousExecutableAndLeftovers) {
   EXPECT_FALSE(x.has("vantorin.exe.new"));
   EXPECT_FALSE(x.has("vantorin.exe.old"));
   EXPECT_TRUE(progress_sent(x.app).empty());
+#ifndef _WIN32
+  // The reused "vantorin.exe.new" (written without execute bits) starts like a fresh one.
+  EXPECT_NE(fs::status(x.folder / "vantorin.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
 }
 
 struct FailingContainer {
@@ -156,18 +160,21 @@ TEST(ExtractPayload, ProgressAroundTheDeclaredSize) {
   const Bytes app = testing::executable_like(600 * 1024, 5);
   const auto frame = testing::zstd_frame(app);
   {
-    SCOPED_TRACE("size 0: one event with 0, then the integrity error");
+    // Nothing is written past the declared size, so no percentage goes above 100.
+    SCOPED_TRACE("size 0: no event, then the integrity error");
     Extraction x;
-    ASSERT_FALSE(x.run(concat({container_header("1", 0, crc32_of(app)), frame})));
-    EXPECT_THAT(progress_sent(x.app), ElementsAre(0.0));
+    const auto result = x.run(concat({container_header("1", 0, crc32_of(app)), frame}));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().chain(), integrity_error);
+    EXPECT_THAT(progress_sent(x.app), ElementsAre());
   }
   {
-    SCOPED_TRACE("half the size: percentages above 100 go out");
+    SCOPED_TRACE("half the size: the chunk that would pass it is not written");
     Extraction x;
     const auto result = x.run(concat({container_header("1", app.size() / 2, crc32_of(app)), frame}));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().chain(), integrity_error);
-    EXPECT_THAT(progress_sent(x.app), ElementsAre(85.0, 170.0, 200.0));
+    EXPECT_THAT(progress_sent(x.app), ElementsAre(85.0));
   }
 }
 

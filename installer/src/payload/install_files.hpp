@@ -1,6 +1,6 @@
 #pragma once
-// The file operations of an extraction, with operating-system errors as error values. On Windows
-// the rename is MoveFileExW, which lets a running executable's file take a new name.
+// The file operations of an extraction, with operating-system errors as error values (renames are
+// platform::rename_file).
 
 #include "support/error.hpp"
 
@@ -26,7 +26,8 @@ Result<void> make_folder(const std::filesystem::path& folder);
 // Creates `folder` with every missing parent.
 Result<void> create_folders(const std::filesystem::path& folder);
 
-// Creates `path` for writing, emptying a file already there.
+// Creates `path` for writing, emptying a file already there; either way it ends up with the
+// permissions of a fresh file (on POSIX: executable).
 Result<OutputFile> create_output_file(const std::filesystem::path& path);
 // One write of the system: gives how many bytes it took. Interrupted writes are repeated.
 Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> bytes);
@@ -36,8 +37,6 @@ Result<void> close_output_file(OutputFile& file);
 
 // Whether the file system finds anything (a file, a folder, a link) under `path`.
 bool anything_at(const std::filesystem::path& path);
-// Renames `from` to `to`, replacing a file at `to`.
-Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 Result<void> delete_file(const std::filesystem::path& path);
 
 }  // namespace vantorin::payload

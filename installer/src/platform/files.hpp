@@ -1,10 +1,12 @@
 #pragma once
-// File-system operations that removals rest on. Every function accepts paths of any length: on
-// Windows a path past the classic 260-character limit is used in its extended-length form.
+// File-system operations that installations and removals rest on. Every function accepts paths of
+// any length: on Windows a path past the classic 260-character limit is used in its extended-length
+// form.
 
 #include "support/error.hpp"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace vantorin::platform {
@@ -24,6 +26,20 @@ Result<void> delete_file(const std::filesystem::path& path);
 
 // Removes a folder when it is empty.
 Result<void> remove_empty_folder(const std::filesystem::path& folder);
+
+// What a rename does when something already has the new name.
+enum class IfExists { fail, replace };
+
+// Renames within one volume (never copies), and returns once the new name is on the disk. With
+// `replace`, a file already named `to` is replaced in one step: at every moment the name holds
+// either the old file or the new one. A running executable's file can take a new name.
+Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                         IfExists if_exists);
+
+// Creates `path`, which must not exist yet, with `bytes` as its whole content, and flushes it to
+// the disk before closing it, so that a full disk shows here and not after a later rename. A failure
+// may leave a partial file behind: the caller deletes it.
+Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Windows: the "\\?\" form (UNC paths as "\\?\UNC\…") of a path of 248 characters or more, the
 // limit of the folder calls (file calls stop at 260), made absolute with backslashes; shorter paths,

@@ -3,6 +3,7 @@
 #include "platform/os_error.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,32 @@ namespace vantorin::payload {
 
 using platform::last_os_error;
 using platform::os_error;
+
+namespace {
+
+constexpr mode_t executable_mode = 0755;
+
+// The process's file-creation mask, read without changing it (umask() would, for every thread).
+mode_t creation_mask() {
+  static const mode_t mask = [] {
+    mode_t value = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, status)) {
+        unsigned int read = 0;
+        if (std::sscanf(line, "Umask: %o", &read) == 1) {
+          value = static_cast<mode_t>(read);
+          break;
+        }
+      }
+      std::fclose(status);
+    }
+    return value;
+  }();
+  return mask;
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() {
   if (native >= 0) ::close(static_cast<int>(native));
@@ -25,9 +52,13 @@ Result<void> make_folder(const std::filesystem::path& folder) {
 }
 
 Result<OutputFile> create_output_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-  if (fd < 0) return fail(last_os_error());
-  return OutputFile(fd);
+  OutputFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable_mode));
+  if (file.native < 0) return fail(last_os_error());
+  // A file left by an earlier run keeps its old permissions through O_TRUNC: it gets those of a
+  // fresh one, so the installed vantorin.exe can always be started.
+  if (::fchmod(static_cast<int>(file.native), executable_mode & ~creation_mask()) != 0)
+    return fail(last_os_error());
+  return file;
 }
 
 Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> bytes) {
@@ -48,11 +79,6 @@ Result<void> close_output_file(OutputFile& file) {
 bool anything_at(const std::filesystem::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_os_error());
-  return {};
 }
 
 Result<void> delete_file(const std::filesystem::path& path) {

@@ -53,11 +53,6 @@ bool anything_at(const std::filesystem::path& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail(last_os_error());
-  return {};
-}
-
 Result<void> delete_file(const std::filesystem::path& path) {
   if (!DeleteFileW(path.c_str())) return fail(last_os_error());
   return {};

@@ -2,8 +2,12 @@
 
 #include "platform/os_error.hpp"
 
+#include "platform/posix/file_descriptor.hpp"
+
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +44,42 @@ Result<void> delete_file(const fs::path& path) {
 Result<void> remove_empty_folder(const fs::path& folder) {
   if (::rmdir(folder.c_str()) == 0) return {};
   return fail(last_os_error());
+}
+
+namespace {
+
+// A rename is on the disk once its folder is: flushed as far as the system lets a folder be.
+void flush_folder_of(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const FileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd >= 0) (void)::fsync(dir.fd);
+}
+
+// Without replacing: file systems that know no RENAME_NOREPLACE get a new link and the old name's
+// removal, which fails just the same when the new name is taken.
+int rename_without_replacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str());
+}
+
+}  // namespace
+
+Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_exists) {
+  const int done = if_exists == IfExists::replace ? ::rename(from.c_str(), to.c_str())
+                                                  : rename_without_replacing(from, to);
+  if (done != 0) return fail(last_os_error());
+  flush_folder_of(to);
+  return {};
+}
+
+Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
+  const FileDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+  if (file.fd < 0) return fail(last_os_error());
+  if (auto written = write_all(file.fd, bytes); !written) return written;
+  if (::fsync(file.fd) != 0) return fail(last_os_error());
+  return {};
 }
 
 }  // namespace vantorin::platform

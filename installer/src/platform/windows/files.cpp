@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/windows/owned_handle.hpp"
 
 #include <algorithm>
 #include <string>
@@ -122,6 +123,29 @@ Result<void> delete_file(const fs::path& path) {
 Result<void> remove_empty_folder(const fs::path& folder) {
   if (RemoveDirectoryW(api_path(folder).c_str())) return {};
   return fail(last_os_error());
+}
+
+Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_exists) {
+  DWORD flags = MOVEFILE_WRITE_THROUGH;
+  if (if_exists == IfExists::replace) flags |= MOVEFILE_REPLACE_EXISTING;
+  if (MoveFileExW(api_path(from).c_str(), api_path(to).c_str(), flags)) return {};
+  return fail(last_os_error());
+}
+
+Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
+  const OwnedHandle file(CreateFileW(api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  while (!bytes.empty()) {
+    // One call writes at most what a DWORD counts.
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 0x40000000));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) return fail(last_os_error());
+    if (written == 0) return fail("failed to write whole buffer");
+    bytes.remove_prefix(written);
+  }
+  if (!FlushFileBuffers(file.get())) return fail(last_os_error());
+  return {};
 }
 
 }  // namespace vantorin::platform
