@@ -24,7 +24,7 @@ std::string fill_destination(std::string_view statement, std::string_view destin
 
 std::string gh_install_script(std::string_view destination) {
   const std::string asset_query =
-      "$asset = (Invoke-RestMethod '" + std::string(gh_release_api_url) +
+      "$asset = (Invoke-RestMethod '" + powershell_quoted(gh_release_api_url) +
       "').assets | Where-Object { $_.name -match 'windows_amd64\\.zip$' } | Select-Object -First 1";
   const std::array<std::string_view, 17> statements = {
       "$ProgressPreference='SilentlyContinue'",

@@ -1,6 +1,10 @@
 #include "deps/gh_script.hpp"
 
+#include "testing/powershell_literals.hpp"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vantorin::deps {
 namespace {
@@ -31,6 +35,25 @@ TEST(GhInstallScript, InsertsTheDestinationQuotedIntoEachPlace) {
       "C:\\Users\\O''Neil\\AppData\\Local\\Programs\\gh')"));
   // A destination holding "{}" is inserted as it is, not filled in again.
   EXPECT_EQ(count(gh_install_script("C:\\{}"), "C:\\{}"), 4u);
+}
+
+// With any of the five single quotes in the destination, the script's strings are the same ones as
+// with a plain destination, the destination whole inside each of its four.
+TEST(GhInstallScript, ADestinationWithAnyQuoteStaysInsideItsStrings) {
+  const std::string plain = "C:\\Users\\DAngelo\\AppData\\Local\\Programs\\gh";
+  const auto plain_literals = testing::powershell_literals(gh_install_script(plain));
+  ASSERT_EQ(std::ranges::count(plain_literals, plain), 3);
+  for (const auto& quote : testing::powershell_single_quotes()) {
+    SCOPED_TRACE(quote);
+    const std::string destination = "C:\\Users\\D" + quote + "Angelo\\AppData\\Local\\Programs\\gh";
+    std::vector<std::string> expected;
+    for (const auto& literal : plain_literals) {
+      std::string e = literal;
+      if (const auto at = e.find(plain); at != std::string::npos) e.replace(at, plain.size(), destination);
+      expected.push_back(e);
+    }
+    EXPECT_EQ(testing::powershell_literals(gh_install_script(destination)), expected);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace vantorin::deps {
 
 asio::awaitable<std::string> git_installer_url() {
   const std::string query =
-      std::string("(Invoke-RestMethod '") + std::string(git_release_api_url) +
+      std::string("(Invoke-RestMethod '") + powershell_quoted(git_release_api_url) +
       "').assets | Where-Object { $_.name -match '^Git-.*-64-bit\\.exe$' } | Select-Object -First "
       "1 -ExpandProperty browser_download_url";
   auto run = co_await runtime::spawn_blocking([&query]() -> Result<platform::CapturedOutput> {

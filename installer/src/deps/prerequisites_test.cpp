@@ -7,6 +7,7 @@
 #include "support/text.hpp"
 #include "testing/code_signing.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/powershell_literals.hpp"
 #include "testing/recorded_log.hpp"
 
 #include <gmock/gmock.h>
@@ -171,6 +172,30 @@ TEST_F(Prerequisites, SignedGitInstallerPassesTheRealTrustCheck) {
   EXPECT_TRUE(fs::exists(installer));
 }
 #endif
+
+// A temporary folder and an answered address holding any of the five single quotes reach the
+// download script as the same two whole strings, never as script text.
+TEST_F(Prerequisites, GitDownloadKeepsQuotesOfThePathAndTheAddressInsideTheirStrings) {
+  for (const auto& quote : vantorin::testing::powershell_single_quotes()) {
+    SCOPED_TRACE(quote);
+    const fs::path folder = profile.temp / text_to_path("D" + quote + "Angelo");
+    fs::create_directories(folder);
+    ScopedEnv tmpdir("TMPDIR", path_to_text(folder)), tmp("TMP", path_to_text(folder)),
+        temp_env("TEMP", path_to_text(folder));
+    const std::string url = "https://example.test/Git" + quote + "; Remove-Item -Recurse ~; " + quote;
+    tools.add("powershell", "when Invoke-RestMethod\nout " + url + "\\n\n\nwhen Invoke-WebRequest\nexit 1\n");
+    const auto done = runtime::block_on(ensure_git(app));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().chain(), "download do Git falhou");
+    const auto calls = tools.calls("powershell");
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.back().size(), 5u);
+    const std::string installer_text = path_to_text(fs::temp_directory_path() / "vantorin-git-setup.exe");
+    EXPECT_NE(installer_text.find("D" + quote + "Angelo"), std::string::npos);
+    EXPECT_EQ(vantorin::testing::powershell_literals(calls.back()[4]),
+              (std::vector<std::string>{"SilentlyContinue", url, installer_text}));
+  }
+}
 
 TEST_F(Prerequisites, GitInstallerUrlTakesOnlyASuccessfulHttpsAnswer) {
   struct Case {

@@ -5,6 +5,7 @@
 #include "platform/program_lookup.hpp"
 #include "support/text.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/powershell_literals.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
 #include "webview2/webview2.hpp"
@@ -23,6 +24,17 @@ TEST(DownloadScript, DoublesEverySingleQuoteOfTheInsertedTexts) {
   EXPECT_EQ(download_script("https://example.test/a'b", text_to_path("/tmp/it's/x.exe")),
             "$ProgressPreference='SilentlyContinue'; Invoke-WebRequest 'https://example.test/a''b' "
             "-OutFile '/tmp/it''s/x.exe'");
+}
+
+// Each of the five single quotes, in the address and in the path, stays inside its string.
+TEST(DownloadScript, AnyQuoteStaysInsideItsString) {
+  for (const auto& quote : testing::powershell_single_quotes()) {
+    SCOPED_TRACE(quote);
+    const std::string url = "https://example.test/x" + quote + "; Start-Process calc; " + quote;
+    const fs::path file = text_to_path("/tmp/D" + quote + "Angelo/MicrosoftEdgeWebview2Setup.exe");
+    EXPECT_EQ(testing::powershell_literals(download_script(url, file)),
+              (std::vector<std::string>{"SilentlyContinue", url, path_to_text(file)}));
+  }
 }
 
 TEST(FailureText, NamesTheDownloadPage) {
