@@ -1,0 +1,348 @@
+#!/usr/bin/env node
+// The Windows program's window under Wine, run against the WebView2 test engine: the test plays
+// the page through the engine (web messages, resource requests, navigations, a close request)
+// and checks what the host does: the window it shows, the page it serves, the calls it answers,
+// the events it sends, the folder dialog, a whole installation and the process's end.
+//
+//   node tests/webview2/run.mjs <Windows build folder> <log folder>
+//
+// WEBVIEW2_ONLY=<scenario,…> runs only those scenarios. Prints "N passed, M failed" last.
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { Failure, UNINSTALL_KEY, WinePlatform, check, equal, root, sleep, waitFor } from '../e2e/harness.mjs';
+import { Setup, registerRuntime, unregisterRuntime } from './engine.mjs';
+
+const [buildArg, logsArg] = process.argv.slice(2);
+if (!buildArg || !logsArg) {
+  console.error('usage: run.mjs <Windows build folder> <log folder>');
+  process.exit(2);
+}
+const build = path.resolve(buildArg);
+const logs = path.resolve(logsArg);
+const program = path.join(build, 'installer/programs/vantorin-setup.exe');
+const runtimeRoot = path.join(build, 'testing/webview2_engine/runtime');
+const runtimeVersion = fs.readdirSync(path.join(runtimeRoot, 'EdgeWebView/Application'))[0];
+const platform = new WinePlatform(program, path.join(build, 'wine-run'));
+const dist = path.join(root, 'ui/dist');
+
+const IDENTIFIER = 'com.vantorin.setup';
+const BROWSER_ARGUMENTS =
+  '--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required';
+const CLOSE_DELAY_MS = 210;
+const SETUP_EVENTS = ['setup://step', 'setup://log', 'setup://progress', 'setup://done', 'setup://error'];
+
+// ---- scenario plumbing ----
+
+const scenarios = [];
+const scenario = (name, run) => scenarios.push({ name, run });
+let current;
+
+async function start(sb, args = []) {
+  const setup = await Setup.start(platform, sb, program, args, { DISPLAY: process.env.DISPLAY });
+  current.setups.push(setup);
+  await setup.connection();
+  return setup;
+}
+
+function lower(text) {
+  return String(text).toLowerCase();
+}
+
+/** The host's latest value of each setting it put. */
+function settings(setup) {
+  const last = {};
+  for (const r of setup.hostCalls('setting')) last[r.name] = r.value;
+  return last;
+}
+
+function header(response, name) {
+  const found = response.headers.find(([n]) => lower(n) === lower(name));
+  return found ? found[1] : undefined;
+}
+
+async function expectExit(setup, code, what) {
+  const exited = await Promise.race([setup.exit, sleep(60000).then(() => null)]);
+  check(exited, `${what}: the program did not end`);
+  equal(exited.code, code, `${what}: exit code`);
+}
+
+/** The close delay as the engine saw it: from the post of "app://closing" to the end of the
+ *  web view's window (the host window's destruction) or, failing that record, of the process. */
+function closeDelay(setup) {
+  const closing = setup.records.find((r) => r.host === 'post_json' &&
+    r.message?.events?.some(([event]) => event === 'app://closing'));
+  check(closing, 'the page was not told app://closing');
+  const destroyed = setup.records.find((r) => r.host === 'view_destroyed' && r.t >= closing.t);
+  return destroyed ? destroyed.t - closing.t : setup.exited.at - closing.received;
+}
+
+function checkDelay(ms, what) {
+  // The 210 ms are slept on a thread of their own; a loaded machine only adds to them.
+  check(ms >= CLOSE_DELAY_MS - 5 && ms < 1500, `${what}: ended ${Math.round(ms)} ms after app://closing`);
+}
+
+// ---- scenarios ----
+
+scenario('window', async (sb) => {
+  const setup = await start(sb);
+  const created = setup.hostCalls('create_environment')[0];
+  equal(created.apartment, 'sta', 'apartment of the thread that creates the environment');
+  equal(created.options?.additional_browser_arguments, BROWSER_ARGUMENTS, 'additional browser arguments');
+  const localAppData = lower(`C:\\users\\${platform.user}\\AppData\\Local\\`);
+  check(lower(created.user_data_folder).startsWith(localAppData) &&
+        lower(created.user_data_folder).includes(IDENTIFIER),
+  `user data folder ${created.user_data_folder} is not under ${localAppData} in a folder named after ${IDENTIFIER}`);
+
+  const origin = await setup.origin();
+  const navigate = setup.records.findIndex((r) => r.host === 'navigate');
+  const scripts = setup.records.slice(0, navigate).filter((r) => r.host === 'add_script');
+  equal(scripts.length, 2, 'page scripts added before the navigation');
+  check(scripts[0].script.includes('__VANTORIN__') && scripts[0].script.includes('chrome.webview'),
+    'the first page script is not the bridge on window.chrome.webview');
+  check(scripts[1].script.includes('dialog'), 'the second page script is not the dialog member');
+  check(setup.records.slice(0, navigate).some((r) => r.host === 'add_filter' && r.uri.startsWith(`${origin}/`)),
+    `no resource filter for ${origin} before the navigation`);
+  const off = settings(setup);
+  for (const name of ['AreDevToolsEnabled', 'AreDefaultContextMenusEnabled', 'IsZoomControlEnabled', 'IsStatusBarEnabled']) {
+    equal(off[name], false, `setting ${name}`);
+  }
+  const background = setup.hostCalls('background').at(-1);
+  check(background && background.argb[0] === 0, `default background colour not transparent: ${JSON.stringify(background)}`);
+
+  await setup.listen('app://closing');
+  let seen = (await setup.command('inspect')).window;
+  check(seen, 'no window around the web view');
+  equal(seen.visible, false, 'window visible before show_window');
+  const shown = await setup.invoke('show_window');
+  equal(shown.ok, null, 'answer of show_window');
+  seen = await waitFor('the window to show', async () => {
+    const r = await setup.command('inspect');
+    return r.window.visible ? r : null;
+  }, 20000);
+  const { window: win, work_area: area } = seen;
+  const scale = (win.dpi ?? 96) / 96;
+  equal([win.rect.width, win.rect.height], [Math.round(780 * scale), Math.round(560 * scale)], 'window size');
+  const centre = [area.left + (area.width - win.rect.width) / 2, area.top + (area.height - win.rect.height) / 2];
+  check(Math.abs(win.rect.left - centre[0]) <= 2 && Math.abs(win.rect.top - centre[1]) <= 2,
+    `window at ${win.rect.left},${win.rect.top}, not centred on the work area ${JSON.stringify(area)}`);
+  equal(win.title, 'Vantorin Setup', 'window title');
+  equal({ caption: win.styles.caption, thick_frame: win.styles.thick_frame, maximize_box: win.styles.maximize_box,
+    minimize_box: win.styles.minimize_box }, { caption: false, thick_frame: false, maximize_box: false, minimize_box: true },
+  'window styles');
+  for (const which of ['icon_big', 'icon_small']) {
+    const icon = win[which];
+    check(icon && icon.pixels, `${which}: the window has no icon`);
+    const all = icon.pixels.blue + icon.pixels.white + icon.pixels.black + icon.pixels.other;
+    check(icon.pixels.blue > all / 2, `${which} is not the blue icon: ${JSON.stringify(icon)}`);
+  }
+  check(seen.view?.visible, 'the web view is not visible in the shown window');
+  equal([seen.view.bounds.width, seen.view.bounds.height], [win.client.width, win.client.height],
+    'web view bounds against the window client area');
+  fs.writeFileSync(path.join(logs, 'window-inspect.json'), JSON.stringify(seen, null, 2));
+
+  // Alt+F4 twice, 50 ms apart: one "app://closing", the window gone 210 ms later, exit 0.
+  await setup.command('close_window');
+  await sleep(50);
+  await setup.command('close_window').catch(() => {});
+  await expectExit(setup, 0, 'after two close requests');
+  equal(setup.events('app://closing').length, 1, 'app://closing events after two close requests');
+  checkDelay(closeDelay(setup), 'window closed');
+});
+
+scenario('assets', async (sb) => {
+  const setup = await start(sb);
+  const origin = await setup.origin();
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'application/font-woff' };
+  const contexts = { '.html': 1, '.js': 6, '.css': 2, '.woff2': 5 };
+  const files = fs.readdirSync(dist, { recursive: true }).filter((f) => fs.statSync(path.join(dist, f)).isFile());
+  check(files.length >= 3, `ui/dist holds ${files.length} files`);
+  const fetch = async (uri, context = 1) => {
+    const answer = await setup.command('fetch', { uri, method: 'GET', context });
+    check(answer.caught !== false, `no resource filter caught ${uri}`);
+    check(answer.response, `the host set no response for ${uri}`);
+    return answer.response;
+  };
+  const body = (response) => Buffer.from(response.body_base64, 'base64');
+  for (const file of files) {
+    const ext = path.extname(file);
+    const response = await fetch(`${origin}/${file.split(path.sep).join('/')}`, contexts[ext] ?? 16);
+    equal(response.status, 200, `status of ${file}`);
+    check(body(response).equals(fs.readFileSync(path.join(dist, file))), `${file} not served byte for byte`);
+    if (types[ext]) equal(lower(header(response, 'Content-Type')).split(';')[0].trim(), types[ext], `content type of ${file}`);
+    equal(header(response, 'Content-Security-Policy'), undefined, `a content security policy on ${file}`);
+  }
+  const index = fs.readFileSync(path.join(dist, 'index.html'));
+  const script = files.find((f) => f.endsWith('.js'));
+  // Addresses that are no entry: the root, another case, an unknown path, a query and a fragment.
+  for (const uri of [`${origin}/`, `${origin}/${script.toUpperCase()}`, `${origin}/no/such/page`,
+    `${origin}/index.html?x=1`]) {
+    const response = await fetch(uri);
+    check(body(response).equals(index), `${uri} not answered with the entry document`);
+    equal(lower(header(response, 'Content-Type')).split(';')[0], 'text/html', `content type of ${uri}`);
+  }
+  // Another origin, also one that starts with the page's own, is never served the page.
+  for (const uri of ['http://evil.test/index.html', `${origin}.evil.test/index.html`, `https://${new URL(origin).host}/index.html`]) {
+    const answer = await setup.command('fetch', { uri, context: 1 });
+    check(answer.caught === false || !answer.response || answer.response.status >= 400,
+      `${uri} was served: ${JSON.stringify(answer.response?.status)}`);
+  }
+});
+
+scenario('calls', async (sb) => {
+  const setup = await start(sb);
+  const origin = await setup.origin();
+  await setup.listen('app://closing');
+  equal((await setup.invoke('get_mode')).ok, 'install', 'answer of get_mode');
+  const plan = await setup.invoke('setup_plan');
+  equal(plan.ok?.mode, 'install', 'mode in the setup plan');
+  equal((await setup.invoke('no_such_command')).err, 'Command no_such_command not found', 'unknown command');
+  equal((await setup.invoke('shell:dialog|open')).err, 'Command shell:dialog|open not allowed by ACL',
+    'the dialog operation');
+  const badArgs = await setup.invoke('start_install', { opts: 7 });
+  check(typeof badArgs.err === 'string' && badArgs.err.startsWith('invalid args `opts` for command `start_install`'),
+    `malformed arguments: ${JSON.stringify(badArgs)}`);
+
+  // A message from a document of another origin reaches no command.
+  for (const source of ['http://evil.test/', `${origin}.evil.test/index.html`]) {
+    const from = setup.records.length;
+    const posted = await setup.post({ id: 9000, cmd: 'get_mode', args: {} }, source);
+    check(posted.handlers > 0, 'no WebMessageReceived handler');
+    await sleep(500);
+    const answer = setup.records.slice(from).find((r) => r.host === 'post_json' && r.message?.id === 9000);
+    check(!answer || 'err' in answer.message, `a call from ${source} was answered: ${JSON.stringify(answer?.message)}`);
+  }
+  // Messages that are no call get no answer, and the bridge goes on.
+  for (const message of ['get_mode', [1, 2], { cmd: 'get_mode' }, { id: 'x', cmd: 'get_mode' }]) await setup.post(message);
+  equal((await setup.invoke('get_mode')).ok, 'install', 'get_mode after messages that are no call');
+  check(!setup.records.some((r) => r.host === 'post_json' && (r.message?.id === 'x' || r.message?.id === undefined) &&
+    !r.message?.events), 'a message that is no call was answered');
+
+  // Navigations away from the page and new windows are refused; the page itself may reload.
+  for (const uri of ['http://evil.test/', `${origin}.evil.test/`, 'file:///C:/windows/win.ini']) {
+    equal((await setup.command('navigate', { uri })).navigated, false, `navigation to ${uri}`);
+  }
+  equal((await setup.command('navigate', { uri: `${origin}/index.html` })).navigated, true, 'navigation within the page');
+  const popup = await setup.command('new_window', { uri: 'http://evil.test/' });
+  check(popup.handlers > 0 && popup.handled && !popup.new_window, `new window: ${JSON.stringify(popup)}`);
+
+  // The page's own close button.
+  equal((await setup.invoke('shell:window|close')).ok, null, 'answer of the close operation');
+  await expectExit(setup, 0, 'after the page closed the window');
+  checkDelay(closeDelay(setup), 'closed by the page');
+});
+
+// The page's whole installation: its calls posted as it posts them, a burst of thousands of log
+// lines from a prerequisite on the way, then the installed files, registry and shortcuts.
+scenario('install', async (sb) => {
+  const tools = path.join(sb.base, 'tools');
+  fs.rmSync(path.join(tools, 'node.exe'));
+  fs.copyFileSync(platform.fakeTool, path.join(tools, 'winget.exe'));
+  fs.writeFileSync(path.join(tools, 'winget.fake'), 'when install\nbig 400000\nwhen --version\nout v1.7.10861\\n\n');
+  const dir = path.join(sb.base, 'Instalado', 'Vantorin');
+  const setup = await start(sb);
+  await setup.listen(...SETUP_EVENTS, 'app://closing');
+  const plan = (await setup.invoke('setup_plan')).ok;
+  check(plan && plan.payload_empty === false, `setup plan: ${JSON.stringify(plan)}`);
+  equal((await setup.invoke('show_window')).ok, null, 'answer of show_window');
+  const opts = { install_dir: platform.text(dir), desktop_shortcut: true, add_to_path: true, kill_running: true,
+    install_node: true, install_gh: false };
+  equal(await setup.invoke('start_install', { opts }).then((a) => a.ok), null, 'answer of start_install');
+  const end = await waitFor('setup://done or setup://error',
+    () => setup.events().find((e) => e.event === 'setup://done' || e.event === 'setup://error'), 300000, 200);
+  check(end.event === 'setup://done', `the installation failed: ${JSON.stringify(end.payload)}`);
+
+  // The burst: every line of the prerequisite's two streams, in order, none lost.
+  const logLines = setup.events('setup://log').filter((e) => e.payload.step === 'node');
+  for (const stream of ['stdout', 'stderr']) {
+    const numbers = logLines.filter((e) => e.payload.stream === stream && e.payload.line.startsWith('line '))
+      .map((e) => Number(e.payload.line.split(' ')[1]));
+    check(numbers.length > 5000, `${stream}: only ${numbers.length} numbered lines reached the page`);
+    const gap = numbers.findIndex((n, i) => n !== i);
+    check(gap < 0, `${stream}: line ${gap} of the burst reached the page as line ${numbers[gap]}`);
+  }
+  const batches = setup.records.filter((r) => r.host === 'post_json' && r.message?.events).length;
+  check(batches < logLines.length, `${logLines.length} log events came in ${batches} messages: not batched`);
+
+  for (const f of ['vantorin.exe', 'uninstall.exe']) check(fs.existsSync(path.join(dir, f)), `${f} missing in ${dir}`);
+  equal(fs.statSync(path.join(dir, 'vantorin.exe')).size, fs.statSync(platform.payloadApp).size, 'size of vantorin.exe');
+  check(fs.existsSync(sb.startMenuLink), `Start Menu shortcut missing: ${sb.startMenuLink}`);
+  check(fs.existsSync(sb.desktopLink), `Desktop shortcut missing: ${sb.desktopLink}`);
+  equal(await platform.userValue(sb, UNINSTALL_KEY, 'DisplayVersion'), plan.app_version, 'DisplayVersion');
+  equal(await platform.userValue(sb, UNINSTALL_KEY, 'InstallLocation'), platform.text(dir), 'InstallLocation');
+  equal(await platform.userValue(sb, UNINSTALL_KEY, 'UninstallString'),
+    `"${platform.text(path.join(dir, 'uninstall.exe'))}" --uninstall`, 'UninstallString');
+  const userPath = (await platform.userValue(sb, 'Environment', 'Path')) ?? '';
+  check(userPath.split(';').includes(platform.text(dir)), `install folder not on the user PATH: ${userPath}`);
+
+  equal((await setup.invoke('finish', { launch: false })).ok, null, 'answer of finish');
+  await expectExit(setup, 0, 'after finish');
+  const closing = setup.events('app://closing');
+  equal(closing.length, 1, 'app://closing events after finish');
+  check(setup.exited.at - closing[0].received >= CLOSE_DELAY_MS - 20,
+    `the process ended ${setup.exited.at - closing[0].received} ms after app://closing`);
+});
+
+// The folder picker: cancelled it answers null, a chosen folder answers that folder.
+scenario('folder-dialog', async (sb) => {
+  const chosen = path.join(sb.base, 'Escolhida');
+  fs.mkdirSync(chosen, { recursive: true });
+  const setup = await start(sb);
+  await setup.listen('app://closing');
+  await setup.invoke('show_window');
+  const main = await waitFor('the main window on the display', () => xdotool('search', '--onlyvisible', '--name', '^Vantorin Setup$')[0], 20000);
+  const pick = async (answerDialog) => {
+    const answer = setup.invoke('pick_install_dir', {}, { timeoutMs: 60000 });
+    const dialog = await waitFor('the folder dialog', () =>
+      xdotool('search', '--onlyvisible', '--name', '.').find((w) => w !== main), 20000);
+    await answerDialog(dialog);
+    return (await answer).ok;
+  };
+  equal(await pick((dialog) => xdotool('windowactivate', '--sync', dialog, 'key', 'Escape')), null, 'cancelled dialog');
+  const picked = await pick((dialog) => {
+    xdotool('windowactivate', '--sync', dialog);
+    xdotool('type', '--delay', '20', platform.text(chosen));
+    xdotool('key', 'Return');
+  });
+  equal(lower(picked), lower(platform.text(chosen)), 'chosen folder');
+  await setup.invoke('shell:window|close');
+  await expectExit(setup, 0, 'after closing');
+});
+
+function xdotool(...args) {
+  const r = spawnSync('xdotool', args, { encoding: 'utf8' });
+  return (r.stdout ?? '').split('\n').filter(Boolean);
+}
+
+// ---- run ----
+
+const only = (process.env.WEBVIEW2_ONLY ?? '').split(',').filter(Boolean);
+let passed = 0;
+let failed = 0;
+for (const { name, run } of scenarios) {
+  if (only.length && !only.includes(name)) continue;
+  const started = Date.now();
+  const sb = platform.sandbox(`webview2-${name}`);
+  registerRuntime(platform, runtimeRoot, runtimeVersion);
+  current = { name, setups: [] };
+  try {
+    await run(sb);
+    passed++;
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (err) {
+    failed++;
+    console.log(`FAIL ${name}: ${err instanceof Failure ? err.message : err.stack}`);
+  } finally {
+    for (const [i, setup] of current.setups.entries()) {
+      fs.writeFileSync(path.join(logs, `${name}-${i}.records.jsonl`),
+        setup.records.map((r) => JSON.stringify(r)).join('\n'));
+      fs.writeFileSync(path.join(logs, `${name}-${i}.stderr.txt`), setup.stderr);
+      await setup.stop();
+    }
+    unregisterRuntime(platform);
+    await platform.cleanup(sb);
+  }
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
