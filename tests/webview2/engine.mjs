@@ -112,8 +112,11 @@ export class Setup {
     return this.records.filter((r) => r.host === kind);
   }
 
+  /** Waits until the engine is loaded and the host's page is the current document: the page
+   *  can post only from then on. */
   async connection() {
     await this.waitRecord('the engine to be loaded', (r) => r.host === 'create_environment');
+    await this.waitRecord('the page to load', (r) => r.host === 'navigation' && !r.cancelled);
   }
 
   /** Sends one command to the engine and waits for its reply. */

@@ -6,7 +6,8 @@
 //
 //   node tests/webview2/run.mjs <Windows build folder> <log folder>
 //
-// WEBVIEW2_ONLY=<scenario,…> runs only those scenarios. Prints "N passed, M failed" last.
+// WEBVIEW2_ONLY=<scenario,…> runs only those scenarios; VANTORIN_UI_DIST names the embedded page
+// when it is not the build's own. Prints "N passed, M failed" last.
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -25,7 +26,14 @@ const program = path.join(build, 'installer/programs/vantorin-setup.exe');
 const runtimeRoot = path.join(build, 'testing/webview2_engine/runtime');
 const runtimeVersion = fs.readdirSync(path.join(runtimeRoot, 'EdgeWebView/Application'))[0];
 const platform = new WinePlatform(program, path.join(build, 'wine-run'));
-const dist = path.join(root, 'ui/dist');
+// The page the build embedded, found as its configuration finds it: VANTORIN_UI_DIST, else the
+// source tree's ui/dist when the page was built, else the small page of the tests.
+const cache = fs.readFileSync(path.join(build, 'CMakeCache.txt'), 'utf8');
+const cached = (name) => new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm').exec(cache)?.[1];
+const source = cached('CMAKE_HOME_DIRECTORY') || root;
+const dist = process.env.VANTORIN_UI_DIST || cached('VANTORIN_UI_DIST') ||
+  (fs.existsSync(path.join(source, 'ui/dist/index.html')) ? path.join(source, 'ui/dist')
+    : path.join(source, 'installer/src/config/testdata/dist'));
 
 const IDENTIFIER = 'com.vantorin.setup';
 const BROWSER_ARGUMENTS =
@@ -128,6 +136,7 @@ scenario('window', async (sb) => {
   check(Math.abs(win.rect.left - centre[0]) <= 2 && Math.abs(win.rect.top - centre[1]) <= 2,
     `window at ${win.rect.left},${win.rect.top}, not centred on the work area ${JSON.stringify(area)}`);
   equal(win.title, 'Vantorin Setup', 'window title');
+  check(String(win.dpi_awareness).startsWith('per_monitor'), `DPI awareness: ${win.dpi_awareness}`);
   equal({ caption: win.styles.caption, thick_frame: win.styles.thick_frame, maximize_box: win.styles.maximize_box,
     minimize_box: win.styles.minimize_box }, { caption: false, thick_frame: false, maximize_box: false, minimize_box: true },
   'window styles');
@@ -224,6 +233,8 @@ scenario('calls', async (sb) => {
     equal((await setup.command('navigate', { uri })).navigated, false, `navigation to ${uri}`);
   }
   equal((await setup.command('navigate', { uri: `${origin}/index.html` })).navigated, true, 'navigation within the page');
+  // A new document starts without listeners, as the page does.
+  await setup.listen('app://closing');
   const popup = await setup.command('new_window', { uri: 'http://evil.test/' });
   check(popup.handlers > 0 && popup.handled && !popup.new_window, `new window: ${JSON.stringify(popup)}`);
 
