@@ -17,6 +17,7 @@ struct ResourceFilter {
 };
 
 struct EngineState {
+  DWORD ui_thread = 0;  // the thread that created the environment: every call must come on it
   std::int64_t next_token = 0;
   int next_script_id = 0;
   std::uint64_t next_navigation_id = 0;
@@ -39,7 +40,8 @@ struct EngineState {
 
 EngineState& engine();
 
-// Records one thing the host did: {"host": what, …fields}.
+// Records one thing the host did: {"host": what, …fields}, with "off_ui_thread": true when the
+// call came on another thread than the UI thread, which a real runtime does not allow.
 void record(std::string_view what, nlohmann::json fields = nlohmann::json::object());
 
 // Runs the handler commands of the test (post, fetch, navigate, …) on the UI thread.

@@ -111,6 +111,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
     vantorin::shell::webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   using namespace vantorin::test_engine;
   if (!handler) return E_POINTER;
+  engine().ui_thread = GetCurrentThreadId();
   start_ui_queue();
   connect_to_test(take_test_command);
   std::error_code ignored;

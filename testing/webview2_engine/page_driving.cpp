@@ -154,6 +154,7 @@ EngineState& engine() {
 
 void record(std::string_view what, json fields) {
   fields["host"] = what;
+  if (engine().ui_thread && GetCurrentThreadId() != engine().ui_thread) fields["off_ui_thread"] = true;
   send_record(std::move(fields));
 }
 

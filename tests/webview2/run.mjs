@@ -339,6 +339,11 @@ for (const { name, run } of scenarios) {
   current = { name, setups: [] };
   try {
     await run(sb);
+    // The host calls the web view from its UI thread only; the engine marks every other call.
+    for (const setup of current.setups) {
+      const off = setup.records.find((r) => r.off_ui_thread);
+      check(!off, `the host called the web view off its UI thread: ${JSON.stringify(off)}`);
+    }
     passed++;
     console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   } catch (err) {
