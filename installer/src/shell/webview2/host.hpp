@@ -59,6 +59,8 @@ AppHandle handle_of(Host& host);
 // Runs `task` at once on the UI thread, else queues it for the message loop; dropped once the
 // window is gone.
 void on_main(Host& host, std::function<void()> task);
+// Queues `task` for the message loop, also from the UI thread itself.
+void post_later(Host& host, std::function<void()> task);
 void run_queued_tasks(Host& host);
 
 // Each answers the web view's failure, if any, as an error; the view is the host's.

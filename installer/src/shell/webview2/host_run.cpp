@@ -29,6 +29,10 @@ void on_main(Host& host, std::function<void()> task) {
     task();
     return;
   }
+  post_later(host, std::move(task));
+}
+
+void post_later(Host& host, std::function<void()> task) {
   HWND target = host.message_window.load();
   if (!target) return;
   {
@@ -264,6 +268,28 @@ std::filesystem::path user_data_folder(const config::SetupContext& context) {
   return folder;
 }
 
+// A page whose process ended is loaded again; a runtime whose browser process ended cannot show
+// anything again, so the window is given up rather than left open and blank (or hidden for good).
+Result<void> watch_processes(Host& host) {
+  EventToken token{};
+  auto handler = make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      [&host](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        ProcessFailedKind kind = ProcessFailedKind::unknown_process_exited;
+        if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+        if (kind == ProcessFailedKind::render_process_exited && host.view) {
+          host.view->Reload();
+        } else if (kind == ProcessFailedKind::browser_process_exited) {
+          // Not from inside the runtime's own callback: the window's end closes the controller.
+          post_later(host, [&host] { give_up(host, make_error("o processo do WebView2 terminou")); });
+        }
+        return S_OK;
+      });
+  if (HRESULT added = host.view->add_ProcessFailed(handler.get(), &token); FAILED(added)) {
+    return fail(context("vigiando os processos do WebView2", platform::com_error(added)));
+  }
+  return {};
+}
+
 Result<void> set_up_view(Host& host) {
   const config::MainWindowSettings& settings = config::main_window(*host.context);
   if (auto got = host.controller->get_CoreWebView2(host.view.out()); FAILED(got) || !host.view) {
@@ -280,6 +306,7 @@ Result<void> set_up_view(Host& host) {
   if (auto done = connect_navigation_policy(host); !done) return done;
   if (auto done = connect_asset_requests(host); !done) return done;
   if (auto done = connect_bridge(host); !done) return done;
+  if (auto done = watch_processes(host); !done) return done;
   fit_view(host);
   return {};
 }
