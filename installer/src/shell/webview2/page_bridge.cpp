@@ -6,6 +6,7 @@
 #include "config/page_grant.hpp"
 #include "config/page_origin.hpp"
 #include "config/page_scripts.hpp"
+#include "shell/bounded_json.hpp"
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/strings.hpp"
@@ -17,27 +18,6 @@ namespace vantorin::shell::webview2 {
 namespace {
 
 using nlohmann::json;
-
-// Bounds on one message from the page, which is parsed before anything else looks at it.
-constexpr std::size_t max_message_bytes = 4 * 1024 * 1024;
-constexpr int max_message_depth = 64;
-
-struct TooDeep {};
-
-json parse_message(const std::string& text) {
-  if (text.size() > max_message_bytes) return json(json::value_t::discarded);
-  try {
-    return json::parse(
-        text,
-        [](int depth, json::parse_event_t, json&) {
-          if (depth > max_message_depth) throw TooDeep{};
-          return true;
-        },
-        false);
-  } catch (const TooDeep&) {
-    return json(json::value_t::discarded);
-  }
-}
 
 void post_to_page(Host& host, const Answer& message) {
   if (!host.view) return;
@@ -111,13 +91,18 @@ void run_shell_operation(Host& host, const std::string& operation, const json& a
 }
 
 void take_message(Host& host, const std::string& text, bool local) {
-  const json message = parse_message(text);
+  const BoundedJson parsed = parse_bounded_json(text);
+  const json& message = parsed.value;
   // Without an id there is nobody to answer.
   if (message.is_discarded() || !message.is_object() || !message.contains("id") ||
       !message["id"].is_number()) {
     return;
   }
   Responder responder = make_responder(host, message["id"]);
+  if (parsed.too_deep) {
+    reject(responder, too_deep_text());
+    return;
+  }
   if (!message.contains("cmd") || !message["cmd"].is_string()) {
     reject(responder, "invalid message");
     return;
