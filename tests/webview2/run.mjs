@@ -179,8 +179,8 @@ scenario('assets', async (sb) => {
     const response = await fetch(`${origin}/${file.split(path.sep).join('/')}`, contexts[ext] ?? 16);
     equal(response.status, 200, `status of ${file}`);
     check(body(response).equals(fs.readFileSync(path.join(dist, file))), `${file} not served byte for byte`);
-    if (types[ext]) equal(lower(header(response, 'Content-Type')).split(';')[0].trim(), types[ext], `content type of ${file}`);
-    equal(header(response, 'Content-Security-Policy'), undefined, `a content security policy on ${file}`);
+    // Its content type and no other header: no content security policy, nothing extra.
+    if (types[ext]) equal(response.headers, [['Content-Type', types[ext]]], `headers of ${file}`);
   }
   const index = fs.readFileSync(path.join(dist, 'index.html'));
   const script = files.find((f) => f.endsWith('.js'));
@@ -189,7 +189,7 @@ scenario('assets', async (sb) => {
     `${origin}/index.html?x=1`]) {
     const response = await fetch(uri);
     check(body(response).equals(index), `${uri} not answered with the entry document`);
-    equal(lower(header(response, 'Content-Type')).split(';')[0], 'text/html', `content type of ${uri}`);
+    equal(header(response, 'Content-Type'), 'text/html', `content type of ${uri}`);
   }
   // Another origin, also one that starts with the page's own, is never served the page.
   for (const uri of ['http://evil.test/index.html', `${origin}.evil.test/index.html`, `https://${new URL(origin).host}/index.html`]) {
@@ -237,6 +237,12 @@ scenario('calls', async (sb) => {
   await setup.listen('app://closing');
   const popup = await setup.command('new_window', { uri: 'http://evil.test/' });
   check(popup.handlers > 0 && popup.handled && !popup.new_window, `new window: ${JSON.stringify(popup)}`);
+
+  // The page's minimise button: the window goes to the taskbar and the web view is hidden.
+  await setup.invoke('show_window');
+  equal((await setup.invoke('shell:window|minimize')).ok, null, 'answer of the minimise operation');
+  await waitFor('the window to be minimised', async () => (await setup.command('inspect')).window.iconic, 20000);
+  equal(setup.hostCalls('visible').at(-1)?.value, false, 'web view visibility once minimised');
 
   // The page's own close button.
   equal((await setup.invoke('shell:window|close')).ok, null, 'answer of the close operation');
@@ -295,28 +301,48 @@ scenario('install', async (sb) => {
     `the process ended ${setup.exited.at - closing[0].received} ms after app://closing`);
 });
 
-// The folder picker: cancelled it answers null, a chosen folder answers that folder.
+// The folder picker: cancelled it answers null, a chosen folder answers that folder; the window
+// goes on answering the page while a dialog is open, and two calls open two dialogs.
 scenario('folder-dialog', async (sb) => {
   const chosen = path.join(sb.base, 'Escolhida');
   fs.mkdirSync(chosen, { recursive: true });
   const setup = await start(sb);
   await setup.listen('app://closing');
   await setup.invoke('show_window');
-  const main = await waitFor('the main window on the display', () => xdotool('search', '--onlyvisible', '--name', '^Vantorin Setup$')[0], 20000);
-  const pick = async (answerDialog) => {
-    const answer = setup.invoke('pick_install_dir', {}, { timeoutMs: 60000 });
-    const dialog = await waitFor('the folder dialog', () =>
-      xdotool('search', '--onlyvisible', '--name', '.').find((w) => w !== main), 20000);
-    await answerDialog(dialog);
-    return (await answer).ok;
-  };
-  equal(await pick((dialog) => xdotool('windowactivate', '--sync', dialog, 'key', 'Escape')), null, 'cancelled dialog');
-  const picked = await pick((dialog) => {
+  const main = await waitFor('the main window on the display',
+    () => xdotool('search', '--onlyvisible', '--name', '^Vantorin Setup$')[0], 20000);
+  const dialogs = (count) => waitFor(`${count} folder dialog(s)`, () => {
+    const found = xdotool('search', '--onlyvisible', '--name', '.').filter((w) => w !== main);
+    return found.length >= count ? found : null;
+  }, 20000);
+  const cancel = (dialog) => xdotool('windowactivate', '--sync', dialog, 'key', 'Escape');
+  const choose = (dialog) => {
     xdotool('windowactivate', '--sync', dialog);
     xdotool('type', '--delay', '20', platform.text(chosen));
     xdotool('key', 'Return');
-  });
-  equal(lower(picked), lower(platform.text(chosen)), 'chosen folder');
+  };
+  const pick = () => setup.invoke('pick_install_dir', {}, { timeoutMs: 60000 }).then((a) => a.ok);
+
+  let answer = pick();
+  let [dialog] = await dialogs(1);
+  equal((await setup.invoke('get_mode')).ok, 'install', 'get_mode while the dialog is open');
+  cancel(dialog);
+  equal(await answer, null, 'cancelled dialog');
+  await waitFor('the dialog to go', () => !xdotool('search', '--onlyvisible', '--name', '.').includes(dialog), 20000);
+
+  answer = pick();
+  [dialog] = await dialogs(1);
+  choose(dialog);
+  equal(lower(await answer), lower(platform.text(chosen)), 'chosen folder');
+  await waitFor('the dialog to go', () => !xdotool('search', '--onlyvisible', '--name', '.').includes(dialog), 20000);
+
+  const both = [pick(), pick()];
+  const [first, second] = await dialogs(2);
+  cancel(first);
+  choose(second);
+  const answers = (await Promise.all(both)).map((a) => (a === null ? null : lower(a)));
+  equal(answers.sort(), [lower(platform.text(chosen)), null].sort(), 'answers of two dialogs open at once');
+
   await setup.invoke('shell:window|close');
   await expectExit(setup, 0, 'after closing');
 });
