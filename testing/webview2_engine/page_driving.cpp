@@ -1,5 +1,6 @@
 // The page's side, driven by the test: web messages posted as the page posts them, navigations
-// the page starts, windows it asks to open, and a close request on the host's window. Each
+// the page starts, windows it asks to open, a close request on the host's window, and the end
+// of one of the runtime's processes. Each
 // command of the test is answered with a record {"host": "reply", "reply": <its id>, …}.
 
 #include "channel.hpp"
@@ -105,6 +106,15 @@ struct NewWindowArgs final : ComObject<wv::ICoreWebView2NewWindowRequestedEventA
   }
 };
 
+struct ProcessFailedArgs final : ComObject<wv::ICoreWebView2ProcessFailedEventArgs> {
+  wv::ProcessFailedKind kind{};
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(wv::ProcessFailedKind* out) override {
+    if (!out) return E_POINTER;
+    *out = kind;
+    return S_OK;
+  }
+};
+
 // Calls every registered handler of one kind with `args`; a handler may remove itself meanwhile.
 template <class Handler, class Args>
 int raise(Handlers<Handler>& list, Args* args) {
@@ -143,6 +153,15 @@ json request_new_window(const json& command) {
                 {"new_window", args->new_window != nullptr}};
   args->Release();
   return reply;
+}
+
+// {"op": "process_failed", "kind": <number>}: one of the runtime's processes ended.
+json fail_process(const json& command) {
+  auto* args = new ProcessFailedArgs;
+  args->kind = static_cast<wv::ProcessFailedKind>(command.at("kind").get<int>());
+  const int handlers = raise(engine().process_failed, args);
+  args->Release();
+  return {{"handlers", handlers}};
 }
 
 }  // namespace
@@ -189,6 +208,8 @@ void take_test_command(const json& command) {
       // What Alt+F4 or the taskbar sends the host's window.
       const HWND top = engine().parent ? GetAncestor(engine().parent, GA_ROOT) : nullptr;
       reply = {{"posted", top && PostMessageW(top, WM_CLOSE, 0, 0)}};
+    } else if (op == "process_failed") {
+      reply = fail_process(command);
     } else if (op == "inspect") {
       reply = window_report();
     } else {

@@ -250,6 +250,23 @@ scenario('calls', async (sb) => {
   checkDelay(closeDelay(setup), 'closed by the page');
 });
 
+// The runtime's processes ending: a page whose renderer ended is loaded again; without its
+// browser process the window cannot show anything again and the program ends with an error.
+scenario('process-failed', async (sb) => {
+  const RENDER_PROCESS_EXITED = 1;
+  const BROWSER_PROCESS_EXITED = 0;
+  const setup = await start(sb);
+  await setup.invoke('show_window');
+  const failed = await setup.command('process_failed', { kind: RENDER_PROCESS_EXITED });
+  check(failed.handlers > 0, 'no ProcessFailed handler');
+  await setup.waitRecord('the page to load again', (r) => r.host === 'reload' ||
+    (r.host === 'navigate' && r.t > failed.t), { timeoutMs: 20000 });
+  check(!setup.exited, 'the program ended after the page process ended');
+  await setup.command('process_failed', { kind: BROWSER_PROCESS_EXITED });
+  await expectExit(setup, 101, 'after the browser process ended');
+  check(setup.stderr.includes('error while running Vantorin Setup'), `standard error: ${setup.stderr}`);
+});
+
 // The page's whole installation: its calls posted as it posts them, a burst of thousands of log
 // lines from a prerequisite on the way, then the installed files, registry and shortcuts.
 scenario('install', async (sb) => {
