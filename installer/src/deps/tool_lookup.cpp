@@ -1,6 +1,7 @@
 #include "deps/tool_lookup.hpp"
 
 #include "platform/environment.hpp"
+#include "platform/program_lookup.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -17,41 +18,6 @@ std::optional<std::string> read_pathext() {
 }
 
 }  // namespace
-
-std::vector<std::string> split_windows_path_list(std::string_view list) {
-  std::vector<std::string> entries(1);
-  bool quoted = false;
-  for (const char c : list) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ';' && !quoted) {
-      entries.emplace_back();
-    } else {
-      entries.back() += c;
-    }
-  }
-  return entries;
-}
-
-std::vector<std::string> split_posix_path_list(std::string_view list) {
-  std::vector<std::string> entries(1);
-  for (const char c : list) {
-    if (c == ':') {
-      entries.emplace_back();
-    } else {
-      entries.back() += c;
-    }
-  }
-  return entries;
-}
-
-std::vector<std::string> split_path_list(std::string_view list) {
-#ifdef _WIN32
-  return split_windows_path_list(list);
-#else
-  return split_posix_path_list(list);
-#endif
-}
 
 std::vector<std::string> path_extensions(std::optional<std::string_view> pathext) {
   std::vector<std::string> extensions;
@@ -79,7 +45,7 @@ std::optional<std::filesystem::path> find_in_path(std::string_view name) {
   const auto pathext = read_pathext();
   const std::vector<std::string> extensions =
       path_extensions(pathext ? std::optional<std::string_view>(*pathext) : std::nullopt);
-  for (const auto& entry : split_path_list(*path)) {
+  for (const auto& entry : platform::split_path_list(*path)) {
     const std::filesystem::path folder = text_to_path(entry);
     if (!folder.is_absolute()) continue;
     if (auto bare = folder / text_to_path(name); is_file(bare)) return bare;

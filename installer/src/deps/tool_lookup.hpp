@@ -1,6 +1,6 @@
 #pragma once
 // Finding the outside tools the application needs, the way a command prompt finds them: the
-// folders of PATH with the extensions of PATHEXT. Nothing here changes anything or fails: a
+// folders of PATH (split as platform::split_path_list does) with the extensions of PATHEXT. Nothing here changes anything or fails: a
 // missing variable, an unreadable folder or a tool that is not there all come out as none.
 
 #include <filesystem>
@@ -10,13 +10,6 @@
 #include <vector>
 
 namespace vantorin::deps {
-
-// A path list split by the platform's rule. Windows: ";" separates entries and a stretch between
-// double quotes may hold ";" (the quotes are dropped). POSIX: ":" separates entries. Empty entries
-// are kept.
-std::vector<std::string> split_windows_path_list(std::string_view list);
-std::vector<std::string> split_posix_path_list(std::string_view list);
-std::vector<std::string> split_path_list(std::string_view list);
 
 // The lower-case extensions tried after the bare name, built from PATHEXT (unset: ".com", ".exe",
 // ".bat", ".cmd"), with ".cmd", ".ps1" and ".exe" appended when missing.

@@ -1,5 +1,6 @@
 #include "deps/tool_lookup.hpp"
 
+#include "platform/program_lookup.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
 
@@ -10,7 +11,6 @@ namespace vantorin::deps {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 using vantorin::testing::ScopedEnv;
 using vantorin::testing::TempDir;
 using vantorin::testing::write_file;
@@ -47,11 +47,41 @@ TEST(PathExtensions, FollowPathextAndAlwaysEndWithCmdPs1Exe) {
   for (const auto& c : cases) EXPECT_EQ(path_extensions(c.pathext), c.extensions) << c.pathext.value_or("unset");
 }
 
-TEST(SplitPathList, KeepsEmptyEntriesAndWindowsQuotes) {
-  EXPECT_THAT(split_windows_path_list("C:\\a;\"C:\\b;c\";;C:\\d;"),
-              ElementsAre("C:\\a", "C:\\b;c", "", "C:\\d", ""));
-  EXPECT_THAT(split_windows_path_list(""), ElementsAre(""));
-  EXPECT_THAT(split_posix_path_list("/a:\"/b:c\"::/d:"), ElementsAre("/a", "\"/b", "c\"", "", "/d", ""));
+// The bare-program lookup reads PATH by the same rule: for each list both find the same file (on
+// Windows a quoted entry, even one holding ";"; elsewhere quotes are part of the name).
+TEST(PathLookups, TheBareProgramLookupSplitsPathLikeTheToolLookup) {
+  TempDir root;
+  ScopedEnv pathext("PATHEXT", std::nullopt);
+#ifdef _WIN32
+  const std::string file = "vantorin-probe.exe";
+  const fs::path odd = root.path / "with;semicolon";
+  const bool quotes_split = true;
+#else
+  const std::string file = "vantorin-probe";
+  const fs::path odd = root.path / "with\"quote";
+  const bool quotes_split = false;
+#endif
+  const fs::path plain = root.path / "plain";
+  struct Case {
+    std::string path;
+    std::optional<fs::path> found;
+  };
+  const Case cases[] = {
+      {path_list({text(plain)}), plain / file},
+      {path_list({"\"" + text(plain) + "\""}), quotes_split ? std::optional(plain / file) : std::nullopt},
+      {path_list({"", "\"" + text(odd) + "\"", text(plain)}), quotes_split ? odd / file : plain / file},
+      {path_list({"rel", text(root.path / "none")}), std::nullopt},
+  };
+  for (const auto& folder : {plain, odd}) {
+    const fs::path tool = write_file(folder / file, "#!/bin/sh\nexit 0\n");
+    fs::permissions(tool, fs::perms::owner_all, fs::perm_options::add);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ScopedEnv path("PATH", c.path);
+    EXPECT_EQ(find_in_path("vantorin-probe"), c.found);
+    EXPECT_EQ(platform::find_system_program("vantorin-probe"), c.found);
+  }
 }
 
 struct FindInPath : ::testing::Test {

@@ -8,12 +8,6 @@
 namespace vantorin::platform {
 namespace {
 
-#ifdef _WIN32
-constexpr char path_list_separator = ';';
-#else
-constexpr char path_list_separator = ':';
-#endif
-
 std::mutex override_mutex;
 std::optional<std::vector<std::filesystem::path>> folders_override;
 
@@ -21,14 +15,9 @@ std::optional<std::vector<std::filesystem::path>> folders_override;
 // current folder and are skipped.
 std::vector<std::filesystem::path> absolute_path_folders() {
   std::vector<std::filesystem::path> folders;
-  const std::string value = get_env("PATH").value_or("");
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    std::size_t end = value.find(path_list_separator, start);
-    if (end == std::string::npos) end = value.size();
-    const std::filesystem::path folder = text_to_path(value.substr(start, end - start));
+  for (const auto& entry : split_path_list(get_env("PATH").value_or(""))) {
+    const std::filesystem::path folder = text_to_path(entry);
     if (folder.is_absolute()) folders.push_back(folder);
-    start = end + 1;
   }
   return folders;
 }
@@ -44,6 +33,41 @@ std::vector<std::filesystem::path> search_folders() {
 }
 
 }  // namespace
+
+std::vector<std::string> split_windows_path_list(std::string_view list) {
+  std::vector<std::string> entries(1);
+  bool quoted = false;
+  for (const char c : list) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      entries.emplace_back();
+    } else {
+      entries.back() += c;
+    }
+  }
+  return entries;
+}
+
+std::vector<std::string> split_posix_path_list(std::string_view list) {
+  std::vector<std::string> entries(1);
+  for (const char c : list) {
+    if (c == ':') {
+      entries.emplace_back();
+    } else {
+      entries.back() += c;
+    }
+  }
+  return entries;
+}
+
+std::vector<std::string> split_path_list(std::string_view list) {
+#ifdef _WIN32
+  return split_windows_path_list(list);
+#else
+  return split_posix_path_list(list);
+#endif
+}
 
 std::optional<std::filesystem::path> find_system_program(std::string_view name) {
   const std::filesystem::path file_name = system_program_file_name(name);

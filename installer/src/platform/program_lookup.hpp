@@ -8,10 +8,18 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace vantorin::platform {
+
+// A path list such as PATH split by the platform's rule, the one rule of every lookup. Windows: ";"
+// separates entries and a stretch between double quotes may hold ";" (the quotes are dropped).
+// POSIX: ":" separates entries. Empty entries are kept.
+std::vector<std::string> split_windows_path_list(std::string_view list);
+std::vector<std::string> split_posix_path_list(std::string_view list);
+std::vector<std::string> split_path_list(std::string_view list);
 
 std::optional<std::filesystem::path> find_system_program(std::string_view name);
 

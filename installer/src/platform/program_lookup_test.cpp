@@ -3,6 +3,7 @@
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -36,6 +37,14 @@ fs::path write_tool(const fs::path& folder) {
 struct OverrideGuard {
   ~OverrideGuard() { clear_system_program_dirs_override(); }
 };
+
+TEST(SplitPathList, KeepsEmptyEntriesAndWindowsQuotes) {
+  using ::testing::ElementsAre;
+  EXPECT_THAT(split_windows_path_list("C:\\a;\"C:\\b;c\";;C:\\d;"),
+              ElementsAre("C:\\a", "C:\\b;c", "", "C:\\d", ""));
+  EXPECT_THAT(split_windows_path_list(""), ElementsAre(""));
+  EXPECT_THAT(split_posix_path_list("/a:\"/b:c\"::/d:"), ElementsAre("/a", "\"/b", "c\"", "", "/d", ""));
+}
 
 TEST(FindSystemProgram, FindsARealSystemProgram) {
   const auto found = find_system_program(always_there);
