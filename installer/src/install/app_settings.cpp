@@ -1,6 +1,7 @@
 #include "install/app_settings.hpp"
 
 #include "platform/environment.hpp"
+#include "platform/files.hpp"
 #include "support/text.hpp"
 #include "update/build_info.hpp"
 #include "update/file_ops.hpp"
@@ -23,6 +24,20 @@ std::optional<std::string> present_update_url(const toml::table& table) {
   const auto* value = table.get_as<std::string>("update_url");
   if (!value || trim(value->get()).empty()) return std::nullopt;
   return value->get();
+}
+
+// Writes the text to a file beside the settings file, flushed to the disk, and renames it over the
+// old one in one step: on a full disk, a crash or any other failure the old file keeps every byte.
+// The temporary file is the setup's own (a leftover of an earlier run is replaced) and is removed
+// whenever the rename does not take it.
+Result<void> replace_settings_file(const fs::path& file, std::string_view text) {
+  fs::path temporary = file;
+  temporary += ".vantorin-setup.tmp";
+  (void)platform::delete_file(temporary);
+  auto replaced = platform::write_new_file(temporary, text);
+  if (replaced) replaced = platform::rename_file(temporary, file, platform::IfExists::replace);
+  if (!replaced) (void)platform::delete_file(temporary);
+  return replaced;
 }
 
 }  // namespace
@@ -72,7 +87,7 @@ UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
   } catch (const std::exception& e) {
     return std::unexpected(std::string(e.what()));
   }
-  if (auto written = update::write_file_bytes(file, rewritten); !written) {
+  if (auto written = replace_settings_file(file, rewritten); !written) {
     return std::unexpected(written.error().message());
   }
   return std::string(base_url);

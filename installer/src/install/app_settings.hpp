@@ -19,7 +19,8 @@ std::filesystem::path settings_file_in(const std::filesystem::path& roaming_app_
 // Writes `base_url` as `update_url` when the key is missing, blank or not a text, keeping every
 // other key, table and value; a present value is answered as stored and the file left as it is.
 // A blank `base_url` or an APPDATA that is unset or not an absolute folder answers nothing and
-// touches nothing. A file that cannot be read or parsed is left untouched and answers an error.
+// touches nothing. A file that cannot be read or parsed is left untouched and answers an error. The
+// file is replaced whole or not at all: a rewrite that fails (a full disk, say) leaves it as it was.
 UpdateUrlAnswer ensure_update_url_with(std::string_view base_url);
 
 // The same with the build-time update base URL.

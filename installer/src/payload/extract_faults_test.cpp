@@ -8,6 +8,7 @@
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
 #include "testing/payload_builder.hpp"
+#include "testing/rename_blocker.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/test_child.hpp"
 
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/mount.h>
-#endif
 
 namespace vantorin::payload {
 namespace {
@@ -145,39 +138,6 @@ TEST(ExtractPayloadFaults, ABodyFarLargerThanItsSizeStopsAtTheSize) {
   EXPECT_FALSE(fs::exists(dir / "vantorin.exe.old"));
 }
 
-// Keeps "vantorin.exe.new" from taking another name while the extraction can still write it: on
-// Windows a handle that does not share deletion, elsewhere a file mounted over it (root only).
-struct RenameBlocker {
-  std::string why_not;
-#ifdef _WIN32
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  RenameBlocker(const fs::path& target, const fs::path&) {
-    testing::write_file(target, "");
-    handle = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) why_not = "CreateFileW failed";
-  }
-  ~RenameBlocker() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-#else
-  fs::path mount_point;
-  RenameBlocker(const fs::path& target, const fs::path& source) {
-    testing::write_file(target, "");
-    testing::write_file(source, "");
-    if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0) {
-      mount_point = target;
-    } else {
-      why_not = std::string("cannot bind-mount here: ") + std::strerror(errno);
-    }
-  }
-  ~RenameBlocker() {
-    if (!mount_point.empty()) ::umount2(mount_point.c_str(), MNT_DETACH);
-  }
-#endif
-  bool blocking() const { return why_not.empty(); }
-};
-
 // The new file is complete but cannot take the final name: the previous executable goes back under
 // it, so the installed application still starts, and the error says so.
 TEST(ExtractPayloadFaults, AFinalRenameThatFailsPutsThePreviousExecutableBack) {
@@ -195,7 +155,7 @@ TEST(ExtractPayloadFaults, AFinalRenameThatFailsPutsThePreviousExecutableBack) {
     testing::TempDir temp;
     const fs::path dir = temp.path / "Vantorin";
     if (c.previous) testing::write_file(dir / "vantorin.exe", c.previous);
-    const RenameBlocker blocker(dir / "vantorin.exe.new", temp.path / "mounted");
+    const testing::RenameBlocker blocker(dir / "vantorin.exe.new", temp.path / "mounted");
     if (!blocker.blocking()) GTEST_SKIP() << blocker.why_not;
 
     std::int64_t last_pct = -1;

@@ -4,14 +4,10 @@
 #include "support/text.hpp"
 #include "testing/payload_builder.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/small_disk.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace vantorin::payload {
 namespace {
@@ -20,27 +16,10 @@ namespace fs = std::filesystem;
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-// A 1 MiB tmpfs mounted on a fresh folder for the test's life (root only).
-struct SmallDisk {
-  testing::TempDir dir{"vantorin-small-disk"};
-  bool mounted = false;
-  std::string why_not;
-  SmallDisk() {
-    if (::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0) {
-      mounted = true;
-    } else {
-      why_not = std::strerror(errno);
-    }
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(dir.path.c_str(), MNT_DETACH);
-  }
-};
-
 // An executable larger than the disk: the write fails part way, with the system's "no space"
 // error, and nothing that was there before is lost; once space is freed, the next run completes.
 TEST(ExtractPayload, ADiskThatFillsDuringTheWrite) {
-  SmallDisk disk;
+  testing::SmallDisk disk("1m");
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why_not;
   const fs::path folder = disk.dir.path / "Vantorin";
   testing::write_file(folder / "vantorin.exe", "previous");
