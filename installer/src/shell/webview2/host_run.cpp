@@ -78,10 +78,13 @@ constexpr DWORD corner_round = 2;
 
 Host* host_of(HWND window) { return reinterpret_cast<Host*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
-// The window "main" is given up: the reason is kept for the run's answer and the loop ends.
+// The window "main" is given up: the reason is kept for the run's answer, and the window goes
+// from the message loop (never from inside a runtime callback), which then ends.
 void give_up(Host& host, Error reason) {
   if (!host.failure) host.failure = context("não foi possível abrir a janela", std::move(reason));
-  if (host.window) DestroyWindow(host.window);
+  post_later(host, [&host] {
+    if (host.window) DestroyWindow(host.window);
+  });
 }
 
 void window_destroyed(Host& host) {
@@ -279,8 +282,7 @@ Result<void> watch_processes(Host& host) {
         if (kind == ProcessFailedKind::render_process_exited && host.view) {
           host.view->Reload();
         } else if (kind == ProcessFailedKind::browser_process_exited) {
-          // Not from inside the runtime's own callback: the window's end closes the controller.
-          post_later(host, [&host] { give_up(host, make_error("o processo do WebView2 terminou")); });
+          give_up(host, make_error("o processo do WebView2 terminou"));
         }
         return S_OK;
       });
