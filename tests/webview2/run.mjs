@@ -38,7 +38,7 @@ const dist = process.env.VANTORIN_UI_DIST || cached('VANTORIN_UI_DIST') ||
 const IDENTIFIER = 'com.vantorin.setup';
 const BROWSER_ARGUMENTS =
   '--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required';
-const CLOSE_DELAY_MS = 210;
+const PAGE_FADE_MS = 180;
 const SETUP_EVENTS = ['setup://step', 'setup://log', 'setup://progress', 'setup://done', 'setup://error'];
 
 // ---- scenario plumbing ----
@@ -87,8 +87,9 @@ function closeDelay(setup) {
 }
 
 function checkDelay(ms, what) {
-  // The 210 ms are slept on a thread of their own; a loaded machine only adds to them.
-  check(ms >= CLOSE_DELAY_MS - 5 && ms < 1500, `${what}: ended ${Math.round(ms)} ms after app://closing`);
+  // The close delay (210 ms) counts from the emit, and the event reaches the page with its batch a little later:
+  // what the page is sure to get is its 0.18 s fade. A loaded machine only adds to the delay.
+  check(ms >= PAGE_FADE_MS && ms < 3000, `${what}: ended ${Math.round(ms)} ms after app://closing`);
 }
 
 // ---- scenarios ----
@@ -312,10 +313,8 @@ scenario('install', async (sb) => {
 
   equal((await setup.invoke('finish', { launch: false })).ok, null, 'answer of finish');
   await expectExit(setup, 0, 'after finish');
-  const closing = setup.events('app://closing');
-  equal(closing.length, 1, 'app://closing events after finish');
-  check(setup.exited.at - closing[0].received >= CLOSE_DELAY_MS - 20,
-    `the process ended ${setup.exited.at - closing[0].received} ms after app://closing`);
+  equal(setup.events('app://closing').length, 1, 'app://closing events after finish');
+  checkDelay(closeDelay(setup), 'after finish');
 });
 
 // The folder picker: cancelled it answers null, a chosen folder answers that folder; the window
