@@ -126,9 +126,10 @@ scenario('window', async (sb) => {
   equal(seen.visible, false, 'window visible before show_window');
   const shown = await setup.invoke('show_window');
   equal(shown.ok, null, 'answer of show_window');
-  seen = await waitFor('the window to show', async () => {
+  // show_window shows the window and gives it the focus.
+  seen = await waitFor('the window to show with the focus', async () => {
     const r = await setup.command('inspect');
-    return r.window.visible ? r : null;
+    return r.window.visible && r.window.foreground ? r : null;
   }, 20000);
   const { window: win, work_area: area } = seen;
   const scale = (win.dpi ?? 96) / 96;
