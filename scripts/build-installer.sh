@@ -10,12 +10,13 @@
 # setup without the application, which refuses to install. The target is Windows (cross-compiled
 # with mingw-w64) unless --linux is given. The build embeds the container through the CMake
 # settings VANTORIN_APP_EXE and VANTORIN_APP_VERSION; packing needs python3 and the `zstd` command.
+# The page (ui/dist) is built first when it is missing or older than its sources; that needs npm.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=windows build_dir="" mode="" app_exe="" version=""
 jobs=$(nproc)
 
-usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while (($#)); do
   case $1 in
     --linux) target=linux; shift ;;
@@ -38,7 +39,21 @@ else
   (($# == 0)) || usage
 fi
 
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release)
+# The page the program embeds, built when ui/dist is missing or older than any of its sources.
+ui=$root/ui
+page_changed() {
+  [ -n "$(find "$ui/src" "$ui/index.html" "$ui/package.json" "$ui/package-lock.json" "$ui/vite.config.ts" \
+    "$ui/tsconfig.json" -newer "$ui/dist/index.html" -print -quit)" ]
+}
+if [ ! -f "$ui/dist/index.html" ] || page_changed; then
+  command -v npm >/dev/null || { echo "build-installer: npm builds the page (ui/); run scripts/deps" >&2; exit 1; }
+  echo "build-installer: building the page (ui/dist is missing or older than its sources)"
+  [ -d "$ui/node_modules" ] || npm --prefix "$ui" ci --no-audit --no-fund --loglevel=error
+  npm --prefix "$ui" run --silent build
+fi
+
+# A product build: the real page, never the tests' one.
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORIN_TEST_PAGE=OFF)
 exe_suffix=""
 if [ "$target" = windows ]; then
   cmake_args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake")
