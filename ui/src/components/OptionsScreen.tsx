@@ -34,7 +34,7 @@ function DepTile({ plan, id, name }: { plan: SetupPlan; id: StepId; name: string
         className={
           'ml-auto min-w-0 truncate font-mono text-[10px] ' + (found ? 'text-muted' : 'text-warn')
         }
-        title={found ? status : undefined}
+        title={found ? (dep?.version ?? undefined) : undefined}
       >
         {status}
       </span>

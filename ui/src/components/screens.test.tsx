@@ -123,6 +123,13 @@ describe('OptionsScreen', () => {
     expect(screen.queryByText('O Vantorin está aberto — fechar automaticamente')).toBeNull();
   });
 
+  it('a found tool shows its version with the version as tooltip; without a version text, "instalado" and no tooltip', () => {
+    const plan = makePlan({ deps: [dep('git', true, '2.50.0.windows.1'), dep('claude', true, null)] });
+    render(<OptionsScreen plan={plan} onBack={() => {}} onInstall={() => {}} />);
+    expect(screen.getByText('2.50.0.windows.1').title).toBe('2.50.0.windows.1');
+    expect(screen.getByText('instalado').hasAttribute('title')).toBe(false);
+  });
+
   it('deps without a gh entry: the card is enabled and ticked; hint with version', () => {
     const plan = makePlan({ deps: [dep('node', true, 'v22.11.0')] });
     render(<OptionsScreen plan={plan} onBack={() => {}} onInstall={() => {}} />);
