@@ -7,6 +7,9 @@ import tailwindcss from '@tailwindcss/vite';
 export default defineConfig({
   base: '/',
   plugins: [tailwindcss()],
+  // `npm run dev`: the page for a development build of the setup program, which loads it from
+  // http://localhost:1430/; another port would not be loaded, hence no fallback to a free one.
+  server: { host: 'localhost', port: 1430, strictPort: true },
   oxc: {
     jsx: { runtime: 'automatic' },
   },

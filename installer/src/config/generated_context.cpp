@@ -1,3 +1,4 @@
+#include "config/page_origin.hpp"
 #include "config/page_scripts.hpp"
 #include "config/setup_context.hpp"
 
@@ -52,7 +53,7 @@ SetupContext generated_context(EmbeddedAssets assets) {
                       .local_file_protocol = false,
                   },
               .global_bridge_object = true,
-              .development_server = {"http://localhost:1430/"},
+              .development_server = {development_server_url},
               .frontend_dist = "ui/dist",
               .packaging_icons = {"icons/icon.png", "icons/icon.ico"},
           },

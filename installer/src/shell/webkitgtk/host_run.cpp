@@ -1,6 +1,7 @@
 // The Linux window host: one GTK window holding a WebKitGTK web view that shows the page from the
-// embedded assets. The window is hidden until the page asks to be shown, frameless, not resizable,
-// centred, and transparent where the page is when a compositor runs.
+// embedded assets (in a development build, from the development server). The window is hidden until
+// the page asks to be shown, frameless, not resizable, centred, and transparent where the page is
+// when a compositor runs.
 
 #include "config/page_origin.hpp"
 #include "shell/webkitgtk/host.hpp"
@@ -164,7 +165,7 @@ void create_main_window(Host& host) {
   // The web view is shown and loads at once; the window stays hidden until the page asks.
   gtk_widget_show(GTK_WIDGET(view));
   if (settings.visible_at_creation) gtk_widget_show(window);
-  webkit_web_view_load_uri(view, config::page_uri(settings.page).c_str());
+  webkit_web_view_load_uri(view, config::start_uri(settings.page).c_str());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The web view shows the local page only: every navigation elsewhere, and every new window, is
-// refused. Links to other addresses do nothing.
+// The web view shows the local page only (the embedded assets, and in a development build the
+// development server): every navigation elsewhere, and every new window, is refused. Links to other
+// addresses do nothing.
 
 #include "config/page_origin.hpp"
 #include "shell/webkitgtk/host.hpp"
