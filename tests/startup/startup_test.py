@@ -104,6 +104,24 @@ def wait_for(condition, seconds):
 
 CLOSE = {"window_event": "close_requested"}
 GET_MODE = {"id": 1, "cmd": "get_mode"}
+GET_PLAN = {"id": 2, "cmd": "setup_plan"}
+
+
+def plan_of(sandbox, program, args):
+    """The answer to setup_plan (it runs the tool lookups: the window is closed only after it)."""
+    proc = start(sandbox, program, args)
+    proc.stdin.write((json.dumps(GET_PLAN) + "\n").encode())
+    proc.stdin.flush()
+    answer = None
+    for line in proc.stdout:
+        message = json.loads(line)
+        if message.get("id") == 2:
+            answer = message
+            break
+    proc.stdin.write((json.dumps(CLOSE) + "\n").encode())
+    proc.stdin.flush()
+    proc.communicate(timeout=30)
+    return answer
 
 
 def check_modes():
@@ -122,6 +140,11 @@ def check_modes():
             code, out, err, _ = run(box, program, args, [GET_MODE, CLOSE])
             expect(f"mode, {what}", [m.get("ok") for m in out if m.get("id") == 1], [mode])
             expect(f"exit, {what}", code, 0)
+        # "--origin" in install mode is no folder to remove: the plan has none.
+        plan = plan_of(box, DRIVER, ["--origin", as_argument(box.home)])
+        expect("--origin in install mode: plan origin", (plan or {}).get("ok", {}).get("origin", "missing"), None)
+        plan = plan_of(box, DRIVER, ["--uninstall", "--origin", as_argument(box.home)])
+        expect("--origin in uninstall mode: plan origin", (plan or {}).get("ok", {}).get("origin"), as_argument(box.home))
     finally:
         box.close()
 
@@ -140,6 +163,41 @@ def check_silent_removal():
         expect("silent removal with a folder: exit", code, 0)
         expect("silent removal with a folder: nothing shown", out, [])
         expect("silent removal with a folder: removed", os.path.exists(os.path.join(target, "vantorin.exe")), False)
+
+        # A folder that is not an installation is refused before anything is touched: a line on
+        # standard error, exit code 2, and what the folders held is still there.
+        install = os.path.join(box.home, "Vantorin")
+        os.makedirs(install)
+        with open(os.path.join(install, "vantorin.exe"), "w") as f:
+            f.write("app")
+        documents = os.path.join(box.home, "Documentos")
+        os.makedirs(documents)
+        thesis = os.path.join(documents, "tese.docx")
+        with open(thesis, "w") as f:
+            f.write("precious")
+        for what, origin in [("empty --origin", ""), ("a user folder", as_argument(documents)),
+                             ("a file", as_argument(thesis)), ("the profile", as_argument(box.home)),
+                             ("a relative folder", "Vantorin")]:
+            code, out, err, _ = run(box, DRIVER, ["--uninstall", "--silent", "--origin", origin])
+            expect(f"silent removal of {what}: exit", code, 2)
+            expect(f"silent removal of {what}: nothing shown", out, [])
+            expect(f"silent removal of {what}: says why", "remoção recusada" in err and "nada foi removido" in err, True)
+            expect(f"silent removal of {what}: the thesis survives", os.path.exists(thesis), True)
+            expect(f"silent removal of {what}: the installation survives", os.path.exists(os.path.join(install, "vantorin.exe")), True)
+
+        # A setup program run from the temporary folder itself leaves that folder alone at exit
+        # (natively: the sandbox's TMPDIR is the program's temporary folder).
+        if not WINE:
+            neighbour = os.path.join(box.temp, "someone-elses.txt")
+            with open(neighbour, "w") as f:
+                f.write("keep")
+            copy = program_copy(box, box.temp, "uninstall.exe")
+            code, out, err, _ = run(box, copy, ["--silent", "--origin", install])
+            expect("silent removal from the temporary folder: exit", code, 0)
+            expect("silent removal from the temporary folder: removed", os.path.exists(install), False)
+            time.sleep(4)  # the scheduled removal would have run by now
+            expect("silent removal from the temporary folder: its neighbour survives", os.path.exists(neighbour), True)
+            expect("silent removal from the temporary folder: the program survives", os.path.exists(copy), True)
     finally:
         box.close()
 

@@ -2,7 +2,6 @@
 
 #include "integration/app_processes.hpp"
 #include "integration/default_install_dir.hpp"
-#include "payload/header.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
 #include "update/build_info.hpp"
@@ -44,8 +43,8 @@ RunningScan find_running_app(std::filesystem::path scan_folder) {
   return scan;
 }
 
-asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState state) {
-  const auto header = payload::payload_header();
+asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState state,
+                                                                   Result<payload::PayloadHeader> header) {
   if (!header) co_return std::unexpected(header.error().message());
   SetupPlan plan;
   plan.existing = integration::read_existing_install();
@@ -70,7 +69,7 @@ asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState st
 }
 
 asio::awaitable<void> setup_plan_command(shell::AppHandle, SharedState state, shell::Invoke call) {
-  auto plan = co_await setup_plan(std::move(state));
+  auto plan = co_await setup_plan(std::move(state), payload::payload_header());
   if (plan) shell::resolve(call.responder, to_json(*plan));
   else shell::reject(call.responder, plan.error());
 }

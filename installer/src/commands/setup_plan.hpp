@@ -6,6 +6,7 @@
 #include "commands/dispatcher.hpp"
 #include "deps/dep_status.hpp"
 #include "integration/uninstall_entry.hpp"
+#include "payload/header.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -38,8 +39,10 @@ struct RunningScan {
 };
 RunningScan find_running_app(std::filesystem::path scan_folder);
 
-// The plan, or the error text the page shows.
-asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState state);
+// The plan, or the error text the page shows. `header` is the embedded payload's header as read for
+// this call.
+asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState state,
+                                                                   Result<payload::PayloadHeader> header);
 
 asio::awaitable<void> setup_plan_command(shell::AppHandle app, SharedState state, shell::Invoke call);
 

@@ -5,6 +5,7 @@
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   const auto header = payload::payload_header();
   ASSERT_TRUE(header);
 
-  auto plan = runtime::block_on(setup_plan(state));
+  auto plan = runtime::block_on(setup_plan(state, header));
   ASSERT_TRUE(plan) << plan.error();
   EXPECT_EQ(plan->app_version, header->version);
   EXPECT_EQ(plan->payload_empty, header->empty);
@@ -53,7 +54,7 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   state = std::make_shared<SetupState>();
   state->mode = "uninstall";
   state->origin = elsewhere;
-  plan = runtime::block_on(setup_plan(state));
+  plan = runtime::block_on(setup_plan(state, header));
   (void)integration::delete_uninstall_key();
   ASSERT_TRUE(plan) << plan.error();
   EXPECT_EQ(plan->mode, "uninstall");
@@ -62,6 +63,56 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   EXPECT_EQ(plan->existing->version, "0.9.0");
   EXPECT_EQ(plan->existing->fix, 2u);
   EXPECT_EQ(plan->origin, path_to_text(elsewhere));
+}
+
+TEST(SetupPlan, AnUnreadableHeaderAnswersItsOwnMessage) {
+  auto state = std::make_shared<SetupState>();
+  state->mode = "install";
+  const Result<payload::PayloadHeader> bad =
+      fail(context("payload corrompido (magic inválido)", make_error("lido do executável")));
+  const auto plan = runtime::block_on(setup_plan(state, bad));
+  ASSERT_FALSE(plan);
+  EXPECT_EQ(plan.error(), "payload corrompido (magic inválido)");
+}
+
+// The removal's folder differs from the recorded installation: the plan proposes the recorded one,
+// reports the removal's as `origin`, and looks for the running app in the removal's folder only.
+TEST(SetupPlan, InARemovalTheOriginIsScannedNotTheProposedFolder) {
+  testing::SandboxProfile profile;
+  testing::ScopedEnv path("PATH", path_to_text(profile.temp));
+  const auto recorded = profile.home / "Registrada" / "Vantorin";
+  const auto origin = profile.home / "Outra" / "Vantorin";
+  std::filesystem::create_directories(recorded);
+  ASSERT_TRUE(integration::write_uninstall_key({recorded, "0.9.0", 2, 1}));
+  const std::shared_ptr<void> unregister(nullptr, [](void*) { (void)integration::delete_uninstall_key(); });
+  const auto header = payload::payload_header();
+  ASSERT_TRUE(header);
+  const auto plan_for = [&](std::optional<std::filesystem::path> removing) {
+    auto state = std::make_shared<SetupState>();
+    state->mode = removing ? "uninstall" : "install";
+    state->origin = std::move(removing);
+    auto plan = runtime::block_on(setup_plan(state, header));
+    EXPECT_TRUE(plan) << plan.error();
+    return plan.value_or(SetupPlan{});
+  };
+  const auto start_app = [](const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::absolute(VANTORIN_TEST_PROCESS), folder / "vantorin.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    return std::make_unique<testing::TestChild>(folder / "vantorin.exe", std::vector<std::string>{});
+  };
+
+  const auto in_recorded = start_app(recorded);
+  auto plan = plan_for(origin);
+  EXPECT_EQ(plan.default_dir, path_to_text(recorded));
+  ASSERT_TRUE(plan.existing);
+  EXPECT_EQ(path_to_text(plan.existing->dir), path_to_text(recorded));
+  EXPECT_EQ(plan.origin, path_to_text(origin));
+  EXPECT_FALSE(plan.app_running);  // it runs from the proposed folder, not from the one to remove
+  EXPECT_TRUE(plan_for(std::nullopt).app_running);  // installing: the proposed folder is scanned
+
+  const auto in_origin = start_app(origin);
+  EXPECT_TRUE(plan_for(origin).app_running);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "commands/args.hpp"
 #include "install/install_pipeline.hpp"
+#include "integration/app_folder.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
 #include "uninstall/removal_pipeline.hpp"
@@ -18,6 +19,11 @@ StartAnswer start_install(const shell::AppHandle& app, const SharedState& state,
     state->busy.store(false);
     return std::unexpected("escolha uma pasta de instalação");
   }
+  // The folder typed or picked must be one that only the app will use: a removal deletes it whole.
+  if (auto suitable = integration::check_install_folder(options.install_dir); !suitable) {
+    state->busy.store(false);
+    return std::unexpected(suitable.error().message());
+  }
   {
     std::lock_guard guard(state->install_dir_lock);
     state->install_dir = text_to_path(options.install_dir);
@@ -28,6 +34,9 @@ StartAnswer start_install(const shell::AppHandle& app, const SharedState& state,
 
 StartAnswer start_uninstall(const shell::AppHandle& app, const SharedState& state, UninstallOptions options) {
   if (!state->origin) return std::unexpected("nenhuma instalação do Vantorin encontrada para remover");
+  // Refused before anything runs when the folder is not an installation of the app.
+  if (auto folder = integration::removable_install_folder(*state->origin); !folder)
+    return std::unexpected(folder.error().message());
   auto dir = *state->origin;
   if (state->busy.exchange(true)) return std::unexpected("remoção já em andamento");
   runtime::spawn(uninstall::run_uninstall_task(app, state, std::move(dir), options.remove_user_data));

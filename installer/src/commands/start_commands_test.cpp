@@ -1,5 +1,6 @@
 #include "commands/start_commands.hpp"
 
+#include "integration/app_folder.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
@@ -25,7 +26,7 @@ struct StartInstall : ::testing::Test {
   testing::ScopedEnv path{"PATH", path_to_text(profile.temp)};
   shell::AppHandle app = shell::memory::make_app();
   SharedState state = std::make_shared<SetupState>();
-  InstallOptions options{" " + path_to_text(profile.temp / "Vantorin") + " ", false, false, false, false, false};
+  InstallOptions options{path_to_text(profile.temp / "Vantorin"), false, false, false, false, false};
 };
 
 TEST_F(StartInstall, RefusalsComeInOrderAndLeaveTheStateAsItWas) {
@@ -45,7 +46,31 @@ TEST_F(StartInstall, RefusalsComeInOrderAndLeaveTheStateAsItWas) {
   EXPECT_FALSE(state->install_dir);
 }
 
-TEST_F(StartInstall, AcceptedRunKeepsTheFolderUntrimmedAndReleasesTheFlag) {
+// The folder check comes after the other refusals: its refusal releases the flag, keeps the folder
+// of the previous call and creates nothing.
+TEST_F(StartInstall, AFolderThatIsNotTheAppsOwnIsRefusedAndLeavesTheStateAsItWas) {
+  const auto documents = profile.home / "Documentos";
+  testing::write_file(documents / "tese.docx", "precious");
+  const auto previous = profile.home / "Anterior";
+  state->install_dir = previous;
+  for (const auto& folder : {path_to_text(documents), path_to_text(profile.home), std::string("Vantorin"),
+                             " " + path_to_text(profile.home / "Nova"), path_to_text(profile.home / "a;b")}) {
+    SCOPED_TRACE(folder);
+    InstallOptions refused = options;
+    refused.install_dir = folder;
+    const auto answer = start_install(app, state, refused, app_header());
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), integration::check_install_folder(folder).error().message());
+    EXPECT_FALSE(state->busy);
+    EXPECT_EQ(state->install_dir, previous);
+  }
+  EXPECT_EQ(testing::read_file(documents / "tese.docx"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(profile.home / "Nova"));
+  EXPECT_FALSE(std::filesystem::exists(profile.home / "a;b"));
+  EXPECT_TRUE(shell::memory::events(app).empty());
+}
+
+TEST_F(StartInstall, AcceptedRunKeepsTheFolderAsTypedAndReleasesTheFlag) {
   ASSERT_TRUE(start_install(app, state, options, app_header()));
   EXPECT_EQ(start_install(app, state, options, app_header()).error(), "instalação já em andamento");
   {
@@ -61,13 +86,21 @@ TEST_F(StartInstall, AcceptedRunKeepsTheFolderUntrimmedAndReleasesTheFlag) {
   wait_until_idle(state);
 }
 
-TEST(StartUninstall, NeedsAnOriginAndOneRunAtATime) {
+TEST(StartUninstall, NeedsAnOriginThatIsAnInstallationAndOneRunAtATime) {
   testing::SandboxProfile profile;
   const auto app = shell::memory::make_app();
   auto state = std::make_shared<SetupState>();
   EXPECT_EQ(start_uninstall(app, state, {false}).error(), "nenhuma instalação do Vantorin encontrada para remover");
   EXPECT_FALSE(state->busy);
-  state->origin = profile.local_app_data / "Programs" / "Vantorin";
+  // A folder that does not hold the app is refused at once, with nothing started.
+  const auto install = profile.local_app_data / "Programs" / "Vantorin";
+  testing::write_file(install / "notas.txt", "notes");
+  state->origin = install;
+  EXPECT_EQ(start_uninstall(app, state, {false}).error(), integration::removable_install_folder(install).error().message());
+  EXPECT_FALSE(state->busy);
+  EXPECT_TRUE(shell::memory::events(app).empty());
+  EXPECT_TRUE(std::filesystem::exists(install / "notas.txt"));
+  testing::write_file(install / "uninstall.exe", "setup");
   state->busy = true;
   EXPECT_EQ(start_uninstall(app, state, {false}).error(), "remoção já em andamento");
   state->busy = false;

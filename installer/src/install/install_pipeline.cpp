@@ -62,7 +62,7 @@ asio::awaitable<std::optional<fs::path>> payload_step(const shell::AppHandle& ap
     if (!pids.empty()) {
       events::emit_log_line(app, StepId::payload, "info",
                             fmt::format("fechando Vantorin em execução ({} processo(s))…", pids.size()));
-      integration::kill_processes(pids, std::chrono::seconds(5));
+      integration::kill_processes(pids, install_dir, std::chrono::seconds(5));
     }
   }
   auto extracted = co_await payload::extract_payload_task(app, install_dir);

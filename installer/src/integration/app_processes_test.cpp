@@ -41,7 +41,28 @@ std::vector<std::string> read_lines(const fs::path& file) {
   return lines;
 }
 
-TEST(FindAppProcesses, MatchesImageNameAndFolderPrefixWithoutRegardToCase) {
+TEST(IsAppImage, AVantorinExeInTheFolderOrBelowByWholeNames) {
+  struct Case {
+    const char* image;
+    const char* folder;
+    bool app;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"/home/u/Vantorin/vantorin.exe", "/home/u/Vantorin", true},
+           {"/home/u/Vantorin/bin/vantorin.exe", "/home/u/Vantorin/", true},
+           {"/HOME/U/VANTORIN/VANTORIN.EXE", "/home/u/vantorin", true},
+           {"/home/u/Vantorin-Beta/vantorin.exe", "/home/u/Vantorin", false},
+           {"/home/u/Vantorin2/vantorin.exe", "/home/u/Vantorin", false},
+           {"/home/u/Vantorin/vantorin.exe.old", "/home/u/Vantorin", false},
+           {"/home/u/Vantorin/other.exe", "/home/u/Vantorin", false},
+           {"/home/u/vantorin.exe", "/home/u/Vantorin", false},
+           {"/home/u/Vantorin/vantorin.exe", "", false},  // an empty folder holds nothing
+       }) {
+    EXPECT_EQ(is_app_image(c.image, c.folder), c.app) << c.image << " in " << c.folder;
+  }
+}
+
+TEST(FindAppProcesses, MatchesImageNameAndWholeFolderNamesWithoutRegardToCase) {
   TempDir root("vantorin-procs");
   const fs::path apps = root.path / "Apps";
   std::vector<std::unique_ptr<TestChild>> children;
@@ -60,11 +81,13 @@ TEST(FindAppProcesses, MatchesImageNameAndFolderPrefixWithoutRegardToCase) {
     std::vector<platform::ProcessId> expected;
   };
   const std::vector<Case> cases{
-      {apps / "X", {in_x, in_x2}},  // the prefix test is on text: X2 begins with X
+      {apps / "X", {in_x}},  // whole names: X2 is another folder
+      {apps, {in_x, in_x2}},
       {apps / "X2", {in_x2}},
       {root.path / "Other", {elsewhere}},
       {text_to_path(to_lower(path_to_text(root.path / "UPPER"))), {upper}},
       {root.path / "Nowhere", {}},
+      {"", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(path_to_text(c.folder));
@@ -74,7 +97,7 @@ TEST(FindAppProcesses, MatchesImageNameAndFolderPrefixWithoutRegardToCase) {
 
 TEST(KillProcesses, EmptyListStartsNothingAndDoesNotSleep) {
   const auto begin = std::chrono::steady_clock::now();
-  kill_processes({}, 5s);
+  kill_processes({}, "/", 5s);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 500ms);
 }
 
@@ -93,7 +116,7 @@ TEST(KillProcesses, EndsEachProcessAndWhatItStarted) {
   ASSERT_TRUE(testing::process_running(grandchild));
 
   const std::vector<platform::ProcessId> pids{polite.pid, stubborn.pid};
-  kill_processes(pids, 300ms);
+  kill_processes(pids, root.path / "app", 300ms);
 
   EXPECT_TRUE(polite.wait(10s).has_value());
   EXPECT_TRUE(stubborn.wait(10s).has_value());
@@ -124,20 +147,59 @@ TEST(KillByImage, EndsEveryProcessOfTheImageOnly) {
 }
 #endif
 
+// Ids that no longer run the app from the folder are left alone: a process of the same name in a
+// sibling folder (what a recycled id may lead to) and an id whose process has ended.
+TEST(KillProcesses, LeavesAloneWhatNoLongerRunsTheAppFromTheFolder) {
+  TempDir root("vantorin-recycled");
+  const fs::path folder = root.path / "Vantorin";
+  TestChild app(copy_test_process(folder / "vantorin.exe"), {});
+  TestChild beta(copy_test_process(root.path / "Vantorin-Beta" / "vantorin.exe"), {});
+  TestChild other(copy_test_process(folder / "other.exe"), {});
+  auto ended = std::make_unique<TestChild>(copy_test_process(folder / "bin" / "vantorin.exe"), std::vector<std::string>{});
+  const auto ended_pid = ended->pid;
+  ended.reset();  // ended and waited for: its id may go to any process now
+  EXPECT_THAT(find_app_processes(folder), ElementsAre(app.pid));
+  EXPECT_FALSE(runs_app_from(ended_pid, folder));
+  EXPECT_FALSE(runs_app_from(beta.pid, folder));
+  EXPECT_FALSE(runs_app_from(other.pid, folder));
+
+#ifdef _WIN32
+  // The runs of a stand-in taskkill found in place of the system's: only the app's id appears.
+  const auto log = root.path / "taskkill.log";
+  copy_test_process(root.path / "bin" / "taskkill.exe");
+  testing::ScopedEnv log_env("VANTORIN_TEST_TASKKILL_LOG", path_to_text(log));
+  platform::override_system_program_dirs({root.path / "bin"});
+  const std::shared_ptr<void> restore(nullptr, [](void*) { platform::clear_system_program_dirs_override(); });
+#endif
+  kill_processes(std::vector<platform::ProcessId>{beta.pid, app.pid, other.pid}, folder, 100ms);
+#ifdef _WIN32
+  const auto id = std::to_string(app.pid);
+  EXPECT_THAT(read_lines(log), ElementsAre("/PID " + id, "/F /T /PID " + id));
+#else
+  EXPECT_TRUE(app.wait(10s).has_value());
+#endif
+  EXPECT_FALSE(beta.wait(200ms).has_value());
+  EXPECT_FALSE(other.wait(0ms).has_value());
+}
+
 #ifdef _WIN32
 // The order of the taskkill runs, recorded by a stand-in taskkill found in place of the system's.
 TEST(KillProcesses, RunsTaskkillPolitelyForEachThenByForceForEach) {
   TempDir root("vantorin-taskkill");
   const auto log = root.path / "taskkill.log";
   copy_test_process(root.path / "bin" / "taskkill.exe");
+  const fs::path folder = root.path / "app";
+  TestChild first(copy_test_process(folder / "vantorin.exe"), {});
+  TestChild second(copy_test_process(folder / "sub" / "vantorin.exe"), {});
   testing::ScopedEnv log_env("VANTORIN_TEST_TASKKILL_LOG", path_to_text(log));
   platform::override_system_program_dirs({root.path / "bin"});
   const std::shared_ptr<void> restore(nullptr, [](void*) { platform::clear_system_program_dirs_override(); });
 
-  kill_processes(std::vector<platform::ProcessId>{11, 22}, 100ms);
+  kill_processes(std::vector<platform::ProcessId>{first.pid, second.pid}, folder, 100ms);
   kill_by_image("vantorin-update-server.exe");
 
-  EXPECT_THAT(read_lines(log), ElementsAre("/PID 11", "/PID 22", "/F /T /PID 11", "/F /T /PID 22",
+  const auto a = std::to_string(first.pid), b = std::to_string(second.pid);
+  EXPECT_THAT(read_lines(log), ElementsAre("/PID " + a, "/PID " + b, "/F /T /PID " + a, "/F /T /PID " + b,
                                            "/F /T /IM vantorin-update-server.exe"));
 }
 #endif

@@ -30,24 +30,38 @@ namespace {
 
 constexpr std::uint64_t single_instance_wait_ms = 5000;
 
-// A fault the program does not recover from: the text on standard error, exit code 101.
-int fatal(std::string_view message) {
+// Exit code of a silent removal that refused its folder.
+constexpr int refused_removal_exit_code = 2;
+
+void write_error_line(std::string_view message) {
   std::string line(message);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
+}
+
+// A fault the program does not recover from: the text on standard error, exit code 101.
+int fatal(std::string_view message) {
+  write_error_line(message);
   return 101;
 }
 
-// The removal of a quiet uninstall: no window, no message, events reach nobody; its outcome is not
-// looked at. Ends the process through the exit path.
+// The removal of a quiet uninstall: no window, no message, events reach nobody. A folder that is not
+// an installation of the app is refused before anything is touched: its reason goes to standard
+// error and the exit code is not 0. Ends the process through the exit path.
 int silent_removal(std::span<const std::string> arguments) {
   if (const auto target = start::resolve_uninstall_target(arguments)) {
+    Result<void> removed;
     try {
-      runtime::block_on(uninstall::run_uninstall_pipeline(std::nullopt, *target,
-                                                          start::has_remove_data_flag(arguments)));
+      removed = runtime::block_on(uninstall::run_uninstall_pipeline(std::nullopt, *target,
+                                                                    start::has_remove_data_flag(arguments)));
     } catch (...) {
       // A fault inside the removal changes nothing for the caller: the exit code stays 0.
+    }
+    if (!removed) {
+      write_error_line("Vantorin Setup: remoção recusada: " + removed.error().chain());
+      uninstall::exit_setup(refused_removal_exit_code);
+      return refused_removal_exit_code;
     }
   }
   uninstall::exit_setup();

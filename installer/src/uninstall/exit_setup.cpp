@@ -1,44 +1,45 @@
 #include "uninstall/exit_setup.hpp"
 
+#include "integration/folder_paths.hpp"
 #include "integration/self_removal.hpp"
 #include "platform/exit_process.hpp"
 #include "platform/processes.hpp"
 #include "platform/temp_folder.hpp"
+#include "support/text.hpp"
+#include "uninstall/staging.hpp"
 
-#include <vector>
+#include <algorithm>
 
 namespace vantorin::uninstall {
 
 namespace fs = std::filesystem;
 
 namespace {
-// The path's parts, without the empty part a trailing separator leaves.
-std::vector<fs::path> parts_of(const fs::path& path) {
-  std::vector<fs::path> parts;
-  for (const auto& part : path.lexically_normal()) {
-    if (!part.empty()) parts.push_back(part);
-  }
-  return parts;
+bool is_staging_folder_name(const fs::path& name) {
+  const std::string text = path_to_text(name);
+  if (!text.starts_with(staging_folder_prefix)) return false;
+  const std::string_view digits = std::string_view(text).substr(staging_folder_prefix.size());
+  return !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace
 
-bool lies_inside(const fs::path& file, const fs::path& folder) {
-  const auto file_parts = parts_of(file);
-  const auto folder_parts = parts_of(folder);
-  if (folder_parts.empty() || file_parts.size() <= folder_parts.size()) return false;
-  for (std::size_t i = 0; i < folder_parts.size(); ++i) {
-    if (file_parts[i] != folder_parts[i]) return false;
-  }
-  return true;
+std::optional<fs::path> staged_copy_folder(const fs::path& executable, const fs::path& temp_folder) {
+  const fs::path folder = integration::normal_folder(executable).parent_path();
+  if (!is_staging_folder_name(folder.filename())) return std::nullopt;
+  if (integration::path_parts(temp_folder).empty() || !integration::same_folder(folder.parent_path(), temp_folder))
+    return std::nullopt;
+  return folder;
 }
 
-void exit_setup() {
+void exit_setup(int exit_code) {
   if (const auto executable = platform::current_executable()) {
-    if (const auto temp = platform::temp_folder(); temp && lies_inside(*executable, *temp)) {
-      (void)integration::schedule_self_removal(executable->parent_path());
+    if (const auto temp = platform::temp_folder()) {
+      if (const auto staged = staged_copy_folder(*executable, *temp)) {
+        (void)integration::schedule_self_removal(*staged);
+      }
     }
   }
-  platform::exit_process(0);
+  platform::exit_process(exit_code);
 }
 
 }  // namespace vantorin::uninstall

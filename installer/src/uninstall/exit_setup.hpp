@@ -3,15 +3,20 @@
 // removal, `finish` in a removal, and the delayed exit asked to clean up.
 
 #include <filesystem>
+#include <optional>
 
 namespace vantorin::uninstall {
 
-// Whether `file` lies below `folder`, compared folder name by folder name (a whole name must match,
-// not a prefix of one). Trailing separators of `folder` do not count.
-bool lies_inside(const std::filesystem::path& file, const std::filesystem::path& folder);
+// The staging folder that a staged copy at `executable` runs from, for its removal at exit: the
+// executable's folder when it is a direct child of `temp_folder` named "vantorin-uninstall-" and
+// digits; otherwise none, so that nothing but a staging folder is ever deleted (a setup program run
+// from the temporary folder itself, or from any other folder in it, leaves it all in place).
+std::optional<std::filesystem::path> staged_copy_folder(const std::filesystem::path& executable,
+                                                        const std::filesystem::path& temp_folder);
 
-// When the running executable lies inside the temporary folder (a staged copy), schedules the
-// removal of its folder (failure ignored); then ends the process with code 0.
-void exit_setup();
+// When the running executable is a staged copy, schedules the removal of its staging folder
+// (failure ignored); then ends the process with `exit_code` (a test hook of exit_process may
+// return instead).
+void exit_setup(int exit_code = 0);
 
 }  // namespace vantorin::uninstall

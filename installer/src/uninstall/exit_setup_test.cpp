@@ -5,41 +5,51 @@
 namespace vantorin::uninstall {
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Case {
-  const char* file;
-  const char* folder;
-  bool inside;
+  const char* executable;
+  const char* temp;
+  std::optional<fs::path> removed;
 };
 
 void check(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(lies_inside(c.file, c.folder), c.inside) << c.file << " in " << c.folder;
+    EXPECT_EQ(staged_copy_folder(c.executable, c.temp), c.removed) << c.executable << " with " << c.temp;
   }
 }
 
-TEST(LiesInside, ComparesWholeFolderNames) {
+TEST(StagedCopyFolder, OnlyAStagingFolderDirectlyInTheTemporaryFolder) {
   check({
-      {"/tmp/vantorin-uninstall-12/uninstall.exe", "/tmp", true},
-      {"/tmp/vantorin-uninstall-12/uninstall.exe", "/tmp/", true},
-      {"/tmp/uninstall.exe", "/tmp//", true},
-      {"/tmpfoo/vantorin-uninstall-12/uninstall.exe", "/tmp", false},
-      {"/tm/uninstall.exe", "/tmp", false},
-      {"/tmp", "/tmp", false},
-      {"/var/tmp/uninstall.exe", "/tmp", false},
-      {"/home/u/Programs/Vantorin/uninstall.exe", "/home/u/Temp", false},
-      {"/tmp/x/uninstall.exe", "", false},
+      {"/tmp/vantorin-uninstall-12/uninstall.exe", "/tmp", fs::path("/tmp/vantorin-uninstall-12")},
+      {"/tmp/vantorin-uninstall-12/uninstall.exe", "/tmp//", fs::path("/tmp/vantorin-uninstall-12")},
+      {"/tmp/vantorin-uninstall-0/setup.exe", "/tmp/", fs::path("/tmp/vantorin-uninstall-0")},
+      // The temporary folder itself, and every other folder in it, stay.
+      {"/tmp/uninstall.exe", "/tmp", std::nullopt},
+      {"/tmp/Downloads/vantorin-setup.exe", "/tmp", std::nullopt},
+      {"/tmp/vantorin-uninstall-/uninstall.exe", "/tmp", std::nullopt},
+      {"/tmp/vantorin-uninstall-12x/uninstall.exe", "/tmp", std::nullopt},
+      {"/tmp/vantorin-uninstall--12/uninstall.exe", "/tmp", std::nullopt},
+      {"/tmp/Vantorin-Uninstall-12/uninstall.exe", "/tmp", std::nullopt},
+      {"/tmp/a/vantorin-uninstall-12/uninstall.exe", "/tmp", std::nullopt},
+      {"/tmp/vantorin-uninstall-12/a/uninstall.exe", "/tmp", std::nullopt},
+      {"/tmpfoo/vantorin-uninstall-12/uninstall.exe", "/tmp", std::nullopt},
+      {"/home/u/vantorin-uninstall-12/uninstall.exe", "/tmp", std::nullopt},
+      {"/vantorin-uninstall-12/uninstall.exe", "", std::nullopt},
   });
 }
 
 #ifdef _WIN32
-TEST(LiesInside, TakesTheWindowsFormsOfTheTemporaryFolder) {
+TEST(StagedCopyFolder, TakesTheWindowsFormsOfTheTemporaryFolder) {
+  const fs::path staged = R"(C:\Users\a\AppData\Local\Temp\vantorin-uninstall-3)";
   check({
-      {R"(C:\Users\a\AppData\Local\Temp\vantorin-uninstall-3\uninstall.exe)",
-       R"(C:\Users\a\AppData\Local\Temp\)", true},
-      {R"(C:\Users\a\AppData\Local\Temp\x.exe)", "C:/Users/a/AppData/Local/Temp", true},
-      {R"(C:\Users\a\AppData\Local\Temp2\vantorin-uninstall-3\uninstall.exe)",
-       R"(C:\Users\a\AppData\Local\Temp\)", false},
-      {R"(D:\Users\a\AppData\Local\Temp\x\uninstall.exe)", R"(C:\Users\a\AppData\Local\Temp\)", false},
+      {R"(C:\Users\a\AppData\Local\Temp\vantorin-uninstall-3\uninstall.exe)", R"(C:\Users\a\AppData\Local\Temp\)",
+       staged},
+      {R"(C:\Users\a\AppData\Local\Temp\vantorin-uninstall-3\uninstall.exe)", "C:/Users/a/AppData/Local/Temp",
+       staged},
+      {R"(C:\Users\a\AppData\Local\Temp\uninstall.exe)", R"(C:\Users\a\AppData\Local\Temp\)", std::nullopt},
+      {R"(D:\Users\a\AppData\Local\Temp\vantorin-uninstall-3\uninstall.exe)", R"(C:\Users\a\AppData\Local\Temp\)",
+       std::nullopt},
   });
 }
 #endif

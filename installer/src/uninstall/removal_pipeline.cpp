@@ -1,5 +1,6 @@
 #include "uninstall/removal_pipeline.hpp"
 
+#include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
 #include "integration/data_cleanup.hpp"
 #include "integration/folder_removal.hpp"
@@ -35,24 +36,6 @@ std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-// The folder to delete must be an absolute path below a root and, when it exists, look like an
-// installation: "--origin" and the uninstall entry come from outside, and a mistaken folder
-// would otherwise be wiped with everything in it.
-Result<void> check_install_dir(const fs::path& dir) {
-  const auto shown = path_to_text(dir);
-  if (dir.empty() || !dir.is_absolute() || dir.relative_path().empty() || !dir.has_parent_path() ||
-      dir.parent_path() == dir)
-    return fail(fmt::format("pasta de instalação inválida: \"{}\"", shown));
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return {};
-  for (const char* marker : {"vantorin.exe", "uninstall.exe"}) {
-    if (fs::exists(dir / marker, ec)) return {};
-  }
-  return fail(fmt::format("{} não parece uma instalação do Vantorin (sem vantorin.exe nem uninstall.exe); "
-                          "nada foi apagado",
-                          shown));
-}
-
 void close_app_step(const events::MaybeApp& app, const fs::path& dir) {
   events::emit_step(app, StepId::close_app, StepStatus::running);
   const auto pids = integration::find_app_processes(dir);
@@ -60,7 +43,7 @@ void close_app_step(const events::MaybeApp& app, const fs::path& dir) {
     events::emit_step(app, StepId::close_app, StepStatus::skipped, "não estava aberto");
     return;
   }
-  integration::kill_processes(pids, kill_grace);
+  integration::kill_processes(pids, dir, kill_grace);
   events::emit_step(app, StepId::close_app, StepStatus::ok, fmt::format("{} processo(s) fechado(s)", pids.size()));
 }
 
@@ -93,17 +76,10 @@ void data_fallback(const events::MaybeApp& app, const fs::path& data, const Erro
   events::emit_log_line(app, StepId::remove_data, "stderr", failure.chain());
   const std::uint64_t left = integration::remove_tree_best_effort(data);
   const bool scheduled = integration::schedule_data_cleanup(data).has_value();
-  if (left == 0 && delete_tree(data)) {
-    events::emit_step(app, StepId::remove_data, StepStatus::ok, path_to_text(data));
-  } else if (scheduled) {
-    events::emit_step(app, StepId::remove_data, StepStatus::ok,
-                      fmt::format("{} item(ns) em uso — remoção concluída no próximo login", left));
-  } else {
-    const auto message =
-        fmt::format("{} item(ns) em uso em {} — apague manualmente após reiniciar", left, path_to_text(data));
-    events::emit_step(app, StepId::remove_data, StepStatus::failed, message);
-    warnings.push_back(message);
-  }
+  const bool removed = left == 0 && delete_tree(data).has_value();
+  auto end = data_fallback_end(data, left, scheduled, removed);
+  if (end.warning) warnings.push_back(end.detail);
+  events::emit_step(app, StepId::remove_data, end.status, std::move(end.detail));
 }
 
 asio::awaitable<void> remove_data_step(const events::MaybeApp& app, bool remove_user_data,
@@ -130,6 +106,14 @@ asio::awaitable<void> remove_data_step(const events::MaybeApp& app, bool remove_
 }
 
 }  // namespace
+
+DataFallbackEnd data_fallback_end(const fs::path& data, std::uint64_t left, bool scheduled, bool removed) {
+  if (left == 0 && removed) return {StepStatus::ok, path_to_text(data), false};
+  if (scheduled)
+    return {StepStatus::ok, fmt::format("{} item(ns) em uso — remoção concluída no próximo login", left), false};
+  return {StepStatus::failed,
+          fmt::format("{} item(ns) em uso em {} — apague manualmente após reiniciar", left, path_to_text(data)), true};
+}
 
 void report_step_outcome(const events::MaybeApp& app, StepId step, StepOutcome outcome,
                          std::vector<std::string>& warnings) {
@@ -175,15 +159,10 @@ asio::awaitable<void> removal_steps(events::MaybeApp app, fs::path dir, bool rem
 
   current = StepId::remove_app;
   events::emit_step(app, StepId::remove_app, StepStatus::running);
-  StepOutcome app_removed = [&]() -> StepOutcome {
-    if (auto checked = check_install_dir(dir); !checked) return fail(std::move(checked).error());
-    return std::optional<std::string>{};
-  }();
-  if (app_removed) {
-    auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts);
-    app_removed = removed ? StepOutcome(path_to_text(dir)) : StepOutcome(fail(std::move(removed).error()));
-  }
-  report_step_outcome(app, StepId::remove_app, std::move(app_removed), warnings);
+  auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts);
+  report_step_outcome(app, StepId::remove_app,
+                      removed ? StepOutcome(path_to_text(dir)) : StepOutcome(fail(std::move(removed).error())),
+                      warnings);
 
   current = StepId::remove_data;
   co_await remove_data_step(app, remove_user_data, warnings);
@@ -193,9 +172,20 @@ asio::awaitable<void> removal_steps(events::MaybeApp app, fs::path dir, bool rem
 
 }  // namespace
 
-asio::awaitable<void> run_uninstall_pipeline(events::MaybeApp app, fs::path dir, bool remove_user_data) {
+// The folder is checked before any step: a folder that is not an installation of the app is refused
+// on the first row, and nothing is ended, deleted or deregistered.
+Result<fs::path> checked_folder(const events::MaybeApp& app, const fs::path& dir) {
+  auto folder = integration::removable_install_folder(dir);
+  if (!folder) events::fail_step(app, StepId::close_app, folder.error());
+  return folder;
+}
+
+asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, fs::path dir, bool remove_user_data) {
+  auto folder = checked_folder(app, dir);
+  if (!folder) co_return fail(std::move(folder).error());
   StepId current = StepId::close_app;
-  co_await removal_steps(std::move(app), std::move(dir), remove_user_data, current);
+  co_await removal_steps(std::move(app), std::move(*folder), remove_user_data, current);
+  co_return Result<void>{};
 }
 
 asio::awaitable<void> run_uninstall_task(shell::AppHandle app, std::shared_ptr<commands::SetupState> state,
@@ -203,7 +193,7 @@ asio::awaitable<void> run_uninstall_task(shell::AppHandle app, std::shared_ptr<c
   StepId current = StepId::close_app;
   std::exception_ptr fault;
   try {
-    co_await removal_steps(app, std::move(dir), remove_user_data, current);
+    if (auto folder = checked_folder(app, dir)) co_await removal_steps(app, std::move(*folder), remove_user_data, current);
   } catch (...) {
     fault = std::current_exception();
   }

@@ -8,6 +8,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,8 +29,22 @@ void report_step_outcome(const events::MaybeApp& app, events::StepId step, StepO
 // empty or not absolute, so a relative folder is never deleted.
 std::optional<std::filesystem::path> user_data_dir();
 
-asio::awaitable<void> run_uninstall_pipeline(events::MaybeApp app, std::filesystem::path dir,
-                                             bool remove_user_data);
+// How the data removal ends when the retries gave up on the folder: `left` files resisted the
+// best-effort pass, `scheduled` tells whether the clean-up at the next sign-in was registered,
+// `removed` whether one more full removal then worked. A warning carries the detail.
+struct DataFallbackEnd {
+  events::StepStatus status;
+  std::string detail;
+  bool warning = false;
+};
+DataFallbackEnd data_fallback_end(const std::filesystem::path& data, std::uint64_t left, bool scheduled,
+                                  bool removed);
+
+// Runs the removal of `dir`. A folder that is not an installation of the app (see
+// integration::removable_install_folder) is refused before any step: the first row fails with
+// the reason, "setup://error" follows, nothing is touched, and the reason is returned.
+asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, std::filesystem::path dir,
+                                                     bool remove_user_data);
 
 // The page's removal: the pipeline with the application as target, then busy is cleared.
 asio::awaitable<void> run_uninstall_task(shell::AppHandle app, std::shared_ptr<commands::SetupState> state,

@@ -1,12 +1,16 @@
 #include "uninstall/removal_pipeline.hpp"
 
+#include "integration/known_folder_path.hpp"
+#include "integration/registry_text.hpp"
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
+#include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
 #include "uninstall/remove_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace std::chrono_literals;
+
+const fs::path test_process = fs::absolute(VANTORIN_TEST_PROCESS);
+
+// A stand-in for the application, started from `exe`.
+std::unique_ptr<testing::TestChild> run_app_copy(const fs::path& exe) {
+  fs::create_directories(exe.parent_path());
+  fs::copy_file(test_process, exe, fs::copy_options::overwrite_existing);
+  return std::make_unique<testing::TestChild>(exe, std::vector<std::string>{});
+}
 
 struct Step {
   std::string id, status;
@@ -66,6 +80,20 @@ struct Installed {
     EXPECT_TRUE(integration::write_uninstall_key({dir, "1.2.3", 0, 10}));
   }
 
+  // What the installation registered, as it is now.
+  bool has_shortcut() const {
+    const auto programs = integration::known_folder_path(integration::KnownFolder::programs);
+    return programs && fs::exists(*programs / integration::shortcut_file_name);
+  }
+  bool on_path() const {
+    const auto value = testing::registry_value_now(platform::RegistryRoot::current_user, "Environment", "Path");
+    return value && integration::decode_registry_text(value->data).find(path_to_text(dir)) != std::string::npos;
+  }
+  bool registered() const {
+    const auto existing = integration::read_existing_install();
+    return existing && existing->dir == dir;
+  }
+
   ~Installed() {
     // Under Wine the registry and the shortcut folders are the prefix's own.
     (void)integration::delete_uninstall_key();
@@ -77,7 +105,7 @@ struct Installed {
 TEST(RemovalPipeline, RemovesEverythingAndReportsEachStep) {
   Installed inst;
   const auto app = shell::memory::make_app();
-  runtime::block_on(run_uninstall_pipeline(app, inst.dir, true));
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, true)));
 
   const auto dir_text = path_to_text(inst.dir);
   const std::vector<Step> expected{
@@ -105,43 +133,161 @@ TEST(RemovalPipeline, KeepsUserDataUnlessAskedAndSkipsWhatIsNotThere) {
   Installed inst;
   ASSERT_TRUE(integration::remove_from_user_path(inst.dir));
   const auto app = shell::memory::make_app();
-  runtime::block_on(run_uninstall_pipeline(app, inst.dir, false));
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, false)));
   const auto steps = steps_of(app);
-  ASSERT_GE(steps.size(), 2u);
+  ASSERT_GE(steps.size(), 6u);
   EXPECT_EQ(steps[5], (Step{"remove_path", "skipped", "não estava no PATH"}));
   EXPECT_EQ(steps.back(), (Step{"remove_data", "skipped", "preservados"}));
   EXPECT_EQ(steps[steps.size() - 2].id, "remove_app");  // no running event for remove_data
   EXPECT_TRUE(fs::exists(inst.data / "settings.toml"));
 
-  // No data folder and no installation folder left: "sem dados", and a gone folder is removed.
+  // No data folder: "sem dados".
+  testing::write_file(inst.dir / "uninstall.exe", "setup");
   const auto again = shell::memory::make_app();
   testing::ScopedEnv no_appdata("APPDATA", std::nullopt);
-  runtime::block_on(run_uninstall_pipeline(again, inst.dir, true));
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(again, inst.dir, true)));
   const auto second = steps_of(again);
   EXPECT_EQ(second[9], (Step{"remove_app", "ok", path_to_text(inst.dir)}));
   EXPECT_EQ(second.back(), (Step{"remove_data", "skipped", "sem dados"}));
   EXPECT_EQ(done_of(again)["warnings"], json::array());
 }
 
-TEST(RemovalPipeline, RefusesToWipeAFolderThatIsNotAnInstallation) {
-  testing::SandboxProfile profile;
-  const fs::path documents = profile.home / "Documentos";
+TEST(RemoveDirWithRetries, AFolderAlreadyGoneCountsAsRemovedWithoutAPause) {
+  testing::TempDir tmp;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(runtime::block_on(remove_dir_with_retries(tmp.path / "gone", 3s, 5)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);  // one pause would already take 3 s
+}
+
+// A folder that is not an installation of the app is refused before any step: the installation
+// that is registered keeps its running copy, shortcut, PATH entry and uninstall entry, and the
+// folder keeps what it holds.
+TEST(RemovalPipeline, RefusesAFolderThatIsNotAnInstallationBeforeAnyStep) {
+  Installed inst;
+  const auto running = run_app_copy(inst.dir / "vantorin.exe");
+  const fs::path home = inst.profile.home;
+  const fs::path documents = home / "Documentos";
   testing::write_file(documents / "tese.docx", "precious");
+  testing::write_file(home / "vantorin.exe", "a file of the app's name in the profile itself");
+  fs::create_directories(home / "Falso" / "uninstall.exe");
+  testing::write_file(home / "Falso" / "notas.txt", "notes");
+  struct Case {
+    fs::path dir;
+    fs::path survivor;  // a file that must still be there
+  };
+  const std::vector<Case> cases{
+      {"", documents / "tese.docx"},
+      {"Documentos", documents / "tese.docx"},
+      {home, home / "vantorin.exe"},
+      {documents, documents / "tese.docx"},
+      {documents / "tese.docx", documents / "tese.docx"},
+      {home / "Falso", home / "Falso" / "notas.txt"},
+      {inst.dir / "sub" / ".." / ".." / "..", inst.dir / "vantorin.exe"},  // the app data folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(path_to_text(c.dir));
+    const auto app = shell::memory::make_app();
+    const auto refused = runtime::block_on(run_uninstall_pipeline(app, c.dir, true));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message().find("nada foi removido"), std::string::npos) << refused.error().message();
+    EXPECT_EQ(steps_of(app), (std::vector<Step>{{"close_app", "failed", refused.error().chain()}}));
+    EXPECT_EQ(shell::memory::events(app).back().name, "setup://error");
+    EXPECT_TRUE(done_of(app).is_null());
+    EXPECT_TRUE(fs::exists(c.survivor));
+  }
+  EXPECT_FALSE(running->wait(0ms).has_value());
+  EXPECT_TRUE(inst.has_shortcut());
+  EXPECT_TRUE(inst.on_path());
+  EXPECT_TRUE(inst.registered());
+  EXPECT_TRUE(fs::exists(inst.data / "settings.toml"));
+  EXPECT_EQ(testing::read_file(documents / "tese.docx"), "precious");
+}
+
+// Two copies of the app from the folder, and one from a folder whose name begins the same.
+TEST(RemovalPipeline, EndsOnlyTheCopiesRunningFromTheFolder) {
+  Installed inst;
+  const fs::path beta = inst.dir.parent_path() / (path_to_text(inst.dir.filename()) + "-Beta");
+  const auto first = run_app_copy(inst.dir / "vantorin.exe");
+  const auto second = run_app_copy(inst.dir / "bin" / "vantorin.exe");
+  const auto other = run_app_copy(beta / "vantorin.exe");
   const auto app = shell::memory::make_app();
-  runtime::block_on(run_uninstall_pipeline(app, documents, false));
-  EXPECT_TRUE(fs::exists(documents / "tese.docx"));
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, false)));
   const auto steps = steps_of(app);
-  EXPECT_EQ(steps[9].id, "remove_app");
-  EXPECT_EQ(steps[9].status, "failed");
-  const auto warnings = done_of(app)["warnings"];
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], steps[9].detail);
-  EXPECT_EQ(logs_of(app, "stderr"), std::vector<std::string>{warnings[0].get<std::string>()});
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_EQ(steps[1], (Step{"close_app", "ok", "2 processo(s) fechado(s)"}));
+#ifndef _WIN32
+  // (Wine's taskkill cannot end a windowless process politely and does not know /T.)
+  EXPECT_TRUE(first->wait(10s).has_value());
+  EXPECT_TRUE(second->wait(10s).has_value());
+#endif
+  EXPECT_FALSE(other->wait(0ms).has_value());
+  EXPECT_TRUE(fs::exists(beta / "vantorin.exe"));
+}
+
+#ifndef _WIN32
+// Failures of the shortcut, PATH and uninstall-entry steps: each fails its row and adds its warning;
+// only the PATH step writes no log line. (The stand-in's registry file made unreadable fails both
+// registry steps; a folder in the place of the Start Menu shortcut fails its deletion.)
+TEST(RemovalPipeline, FailedStepsReportOnTheirRowAndTheRunGoesOn) {
+  Installed inst;
+  const auto programs = integration::known_folder_path(integration::KnownFolder::programs);
+  ASSERT_TRUE(programs);
+  const fs::path shortcut = *programs / integration::shortcut_file_name;
+  fs::remove(shortcut);
+  testing::write_file(shortcut / "held.txt", "x");
+  testing::write_file(inst.profile.registry_file, "{ not json");
+
+  const auto app = shell::memory::make_app();
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, false)));
+  const auto steps = steps_of(app);
+  ASSERT_EQ(steps.size(), 11u);
+  const auto failed_detail = [&](std::size_t i, const std::string& id, const std::string& begins) {
+    EXPECT_EQ(steps[i].id, id);
+    EXPECT_EQ(steps[i].status, "failed");
+    const std::string detail = steps[i].detail.is_string() ? steps[i].detail.get<std::string>() : "";
+    EXPECT_EQ(detail.rfind(begins, 0), 0u) << detail;
+    return detail;
+  };
+  const auto shortcut_error = failed_detail(3, "remove_shortcuts", "removendo " + path_to_text(shortcut) + ": ");
+  const auto path_error = failed_detail(5, "remove_path", "abrindo HKCU\\Environment: ");
+  const auto registry_error = failed_detail(7, "remove_registry", "removendo chave de desinstalação: ");
+  EXPECT_EQ(steps[9], (Step{"remove_app", "ok", path_to_text(inst.dir)}));
+  EXPECT_EQ(logs_of(app, "stderr"), (std::vector<std::string>{shortcut_error, registry_error}));
+  EXPECT_EQ(done_of(app)["warnings"], (json{shortcut_error, path_error, registry_error}));
+  EXPECT_EQ(testing::read_file(inst.profile.registry_file), "{ not json");  // never overwritten
+  fs::remove_all(shortcut);
+}
+#endif
+
+TEST(DataFallbackEnd, OkWhenRemovedOrScheduledElseFailedWithAWarning) {
+  const fs::path data = "/home/u/AppData/Roaming/vantorin";
+  const auto shown = path_to_text(data);
+  struct Case {
+    std::uint64_t left;
+    bool scheduled, removed;
+    events::StepStatus status;
+    std::string detail;
+    bool warning;
+  };
+  using enum events::StepStatus;
+  for (const auto& c : std::vector<Case>{
+           {0, true, true, ok, shown, false},
+           {0, false, true, ok, shown, false},
+           {0, true, false, ok, "0 item(ns) em uso — remoção concluída no próximo login", false},
+           {3, true, true, ok, "3 item(ns) em uso — remoção concluída no próximo login", false},
+           {0, false, false, failed, "0 item(ns) em uso em " + shown + " — apague manualmente após reiniciar", true},
+           {2, false, true, failed, "2 item(ns) em uso em " + shown + " — apague manualmente após reiniciar", true},
+       }) {
+    const auto end = data_fallback_end(data, c.left, c.scheduled, c.removed);
+    EXPECT_EQ(end.status, c.status) << c.detail;
+    EXPECT_EQ(end.detail, c.detail);
+    EXPECT_EQ(end.warning, c.warning) << c.detail;
+  }
 }
 
 TEST(RemovalPipeline, WithoutApplicationItStillRemoves) {
   Installed inst;
-  runtime::block_on(run_uninstall_pipeline(std::nullopt, inst.dir, true));
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(std::nullopt, inst.dir, true)));
   EXPECT_FALSE(fs::exists(inst.dir));
   EXPECT_FALSE(fs::exists(inst.data));
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Which folders are the app's own. A folder is checked before the setup program installs into it,
+// and again before a removal ends, deletes or deregisters anything for it: a removal deletes the
+// folder with everything in it, so it must hold the app and nothing that belongs to the user.
+
+#include "support/error.hpp"
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace vantorin::integration {
+
+inline constexpr std::string_view uninstaller_file_name = "uninstall.exe";
+
+// Whether the folder holds vantorin.exe or uninstall.exe as a regular file (a link counts by what it
+// points to; a folder of that name does not count).
+bool holds_app_files(const std::filesystem::path& folder);
+
+// The current user's own folders: the profile (USERPROFILE, else HOME), the desktop, the Start Menu
+// programs, the two application data folders and the temporary folder, as far as they can be had.
+std::vector<std::filesystem::path> user_folders();
+
+// Whether `folder` is one of `user_folders` or holds one of them (a root, the folder of all
+// profiles), compared name by name without regard to case.
+bool is_user_folder(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& user_folders);
+
+// Why the text the page sent cannot be an installation folder, or success. The folder must be a
+// complete path without blanks around it, without ";", "%", NUL, "." or ".." names; it must not be
+// one of the user's own folders; when it exists it must be a folder that is empty or already holds
+// the app. The error's message is the refusal text the page shows.
+Result<void> check_install_folder(std::string_view text);
+
+// The folder a removal may work on: `dir` made lexically normal, when it is a complete path, not
+// one of the user's own folders, and an existing folder that holds the app's files. Otherwise the
+// error says why, and nothing may be touched.
+Result<std::filesystem::path> removable_install_folder(const std::filesystem::path& dir);
+
+}  // namespace vantorin::integration
