@@ -56,11 +56,11 @@ std::vector<fs::path> user_folders() {
   const auto add = [&](const fs::path& folder) {
     if (folder.is_absolute()) folders.push_back(folder);
   };
-  for (const char* variable : {"USERPROFILE", "HOME"}) {
+  for (const char* variable : {"USERPROFILE", "HOME", "LOCALAPPDATA", "APPDATA"}) {
     if (const auto value = platform::get_env(variable); value && !value->empty()) add(text_to_path(*value));
   }
   for (const auto known : {KnownFolder::desktop, KnownFolder::programs, KnownFolder::local_app_data,
-                           KnownFolder::roaming_app_data}) {
+                           KnownFolder::roaming_app_data, KnownFolder::documents, KnownFolder::downloads}) {
     if (const auto folder = known_folder_path(known)) add(*folder);
   }
   if (const auto temp = platform::temp_folder()) add(*temp);
@@ -92,9 +92,11 @@ Result<void> check_install_folder(std::string_view text) {
     return fail(fmt::format("{} é uma pasta do sistema ou do usuário; escolha uma subpasta só para o Vantorin",
                             shown));
   switch (what_is_at(folder)) {
-    case Found::nothing: return {};  // the installation creates it
+    // Nothing there: the installation creates it. Something that is not a folder: nothing of it can
+    // be lost, since the installation then fails to create its folder and reports that.
+    case Found::nothing:
+    case Found::other: return {};
     case Found::folder: break;
-    case Found::other: return fail(fmt::format("{} não é uma pasta", shown));
     case Found::unknown: return fail(fmt::format("não consegui examinar a pasta {}", shown));
   }
   if (holds_app_files(folder)) return {};  // an earlier installation, whatever else it holds

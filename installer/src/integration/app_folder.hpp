@@ -17,8 +17,9 @@ inline constexpr std::string_view uninstaller_file_name = "uninstall.exe";
 // points to; a folder of that name does not count).
 bool holds_app_files(const std::filesystem::path& folder);
 
-// The current user's own folders: the profile (USERPROFILE, else HOME), the desktop, the Start Menu
-// programs, the two application data folders and the temporary folder, as far as they can be had.
+// The current user's own folders: the profile (USERPROFILE and HOME), the two application data
+// folders (LOCALAPPDATA, APPDATA and the known folders), the desktop, documents, downloads, the Start
+// Menu programs and the temporary folder, as far as they can be had.
 std::vector<std::filesystem::path> user_folders();
 
 // Whether `folder` is one of `user_folders` or holds one of them (a root, the folder of all
@@ -27,7 +28,7 @@ bool is_user_folder(const std::filesystem::path& folder, const std::vector<std::
 
 // Why the text the page sent cannot be an installation folder, or success. The folder must be a
 // complete path without blanks around it, without ";", "%", NUL, "." or ".." names; it must not be
-// one of the user's own folders; when it exists it must be a folder that is empty or already holds
+// one of the user's own folders; when a folder of that name exists it must be empty or already hold
 // the app. The error's message is the refusal text the page shows.
 Result<void> check_install_folder(std::string_view text);
 

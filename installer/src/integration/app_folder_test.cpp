@@ -1,5 +1,7 @@
 #include "integration/app_folder.hpp"
 
+#include "integration/folder_paths.hpp"
+#include "integration/known_folder_path.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
 
@@ -10,12 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path documents_folder() { return known_folder_path(KnownFolder::documents).value_or(fs::path()); }
+
 // A profile with the folders a user has: some empty, some with files, an earlier installation.
 struct Profile {
   testing::SandboxProfile profile;
   fs::path home = profile.home;
   fs::path documents = home / "Documentos";
-  fs::path downloads = home / "Downloads";
+  fs::path downloads = home / "Baixados";  // where the setup program was downloaded to
   fs::path old_install = profile.local_app_data / "Programs" / "Vantorin";
   fs::path uninstaller_only = home / "Apps" / "Vantorin";
   fs::path folder_named_uninstaller = home / "Falso";
@@ -50,10 +54,11 @@ TEST(CheckInstallFolder, AcceptsOnlyAFolderOfTheAppsOwn) {
       {text(p.profile.temp), "é uma pasta do sistema ou do usuário"},
       {text(p.home.root_path()), "é uma pasta do sistema ou do usuário"},
       {text(p.home.parent_path()), "é uma pasta do sistema ou do usuário"},  // holds the profile
+      {text(documents_folder()), "é uma pasta do sistema ou do usuário"},
       {text(p.documents), not_empty},
       {text(p.downloads), not_empty},
       {text(p.folder_named_uninstaller), not_empty},
-      {text(p.documents / "tese.docx"), "não é uma pasta"},
+      {text(p.documents / "tese.docx"), ""},  // the installation fails on it, and reports that
       {"Vantorin", "precisa ser um caminho completo"},
       {"", "precisa ser um caminho completo"},
       {"%USERPROFILE%\\Vantorin", "não pode conter \"%\""},
@@ -121,6 +126,15 @@ TEST(RemovableInstallFolder, OnlyAnExistingFolderThatHoldsTheApp) {
       EXPECT_EQ(folder.error().message(), c.refusal);
     }
   }
+  // The user's documents folder, even with a file of the app's name in it.
+  const fs::path documents = documents_folder();
+  ASSERT_FALSE(documents.empty());
+  const fs::path stray = testing::write_file(documents / "vantorin.exe", "stray");
+  const auto refused = removable_install_folder(documents);
+  fs::remove(stray);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), shown(normal_folder(documents)) + own);
+
   // A folder written with a trailing separator or with ".." names is taken as the folder it names.
   EXPECT_EQ(removable_install_folder(text_to_path(shown(p.old_install) + "/")), p.old_install);
   EXPECT_EQ(removable_install_folder(p.old_install / "logs" / ".."), p.old_install);

@@ -13,6 +13,8 @@ enum class KnownFolder {
   programs,          // FOLDERID_Programs: the Start Menu programs folder
   local_app_data,    // FOLDERID_LocalAppData
   roaming_app_data,  // FOLDERID_RoamingAppData
+  documents,         // FOLDERID_Documents
+  downloads,         // FOLDERID_Downloads
 };
 
 // The folder's path exactly as the system gives it, as UTF-16 (it may hold unpaired surrogates).

@@ -13,6 +13,8 @@ std::filesystem::path below_profile(KnownFolder folder) {
       return std::filesystem::path("AppData") / "Roaming" / "Microsoft" / "Windows" / "Start Menu" /
              "Programs";
     case KnownFolder::local_app_data: return std::filesystem::path("AppData") / "Local";
+    case KnownFolder::documents: return "Documents";
+    case KnownFolder::downloads: return "Downloads";
     case KnownFolder::roaming_app_data: break;
   }
   return std::filesystem::path("AppData") / "Roaming";

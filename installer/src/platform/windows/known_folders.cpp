@@ -13,6 +13,8 @@ const KNOWNFOLDERID& folder_id(KnownFolder folder) {
     case KnownFolder::desktop: return FOLDERID_Desktop;
     case KnownFolder::programs: return FOLDERID_Programs;
     case KnownFolder::local_app_data: return FOLDERID_LocalAppData;
+    case KnownFolder::documents: return FOLDERID_Documents;
+    case KnownFolder::downloads: return FOLDERID_Downloads;
     case KnownFolder::roaming_app_data: break;
   }
   return FOLDERID_RoamingAppData;

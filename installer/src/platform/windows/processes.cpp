@@ -39,6 +39,12 @@ Result<std::vector<ProcessEntry>> process_snapshot() {
 Result<fs::path> process_image_path(ProcessId pid) {
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
   if (!process) return fail(last_os_error());
+  // A process that has ended can still be opened while its object lives on: it runs nothing.
+  DWORD exit_code = 0;
+  if (GetExitCodeProcess(process, &exit_code) && exit_code != STILL_ACTIVE) {
+    CloseHandle(process);
+    return fail("the process has ended", ErrorKind::not_found);
+  }
   wchar_t buffer[image_path_capacity];
   DWORD size = image_path_capacity;
   const bool ok = QueryFullProcessImageNameW(process, 0, buffer, &size);
