@@ -308,11 +308,14 @@ def check_missing_runtime():
 
 
 def wine_registry(*args):
-    subprocess.run(EMULATOR + ["reg"] + list(args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return subprocess.run(EMULATOR + ["reg"] + list(args), stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode
 
 
 def main():
-    if WINE:
+    # Under Wine the value may have been seeded already for the other tests: then it stays.
+    seeded_here = WINE and wine_registry("query", "HKCU\\" + CLIENT_KEY, "/v", "pv") != 0
+    if seeded_here:
         wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
     try:
         check_modes()
@@ -324,7 +327,7 @@ def main():
             check_staging()
             check_missing_runtime()
     finally:
-        if WINE:
+        if seeded_here:
             wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")
     for f in failures:
         print("FAIL", f)
