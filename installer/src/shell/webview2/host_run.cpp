@@ -325,7 +325,7 @@ void controller_created(Host& host, HRESULT result, ICoreWebView2Controller* cre
     give_up(host, ready.error());
     return;
   }
-  const std::wstring start = platform::wide(config::page_uri(config::main_window(*host.context).page));
+  const std::wstring start = platform::wide(config::start_uri(config::main_window(*host.context).page));
   add_page_scripts(host, [&host, start](Result<void> added) {
     if (!added) {
       give_up(host, added.error());
