@@ -94,3 +94,18 @@ function(vantorin_test_programs test)
     add_dependencies(${test} ${program})
   endwhile()
 endfunction()
+
+# vantorin_test_http_server(<test>) — the test executable starts the local HTTP server of
+# testing/local_http_server.hpp: the host's Python (also for the Windows tests under Wine) and the
+# server script of the update tests.
+function(vantorin_test_http_server test)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  find_program(host_python3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT host_python3)
+    set(host_python3 ${Python3_EXECUTABLE})
+  endif()
+  target_compile_definitions(${test} PRIVATE VANTORIN_TEST_PYTHON="${host_python3}"
+    VANTORIN_TEST_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/installer/src/update/testdata/http_server.py")
+endfunction()

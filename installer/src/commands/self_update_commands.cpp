@@ -45,14 +45,31 @@ Decoded<ApplyArgs> read_apply_args(const shell::Invoke& call) {
 
 }  // namespace
 
-asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedState, shell::Invoke call) {
+asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedState state, shell::Invoke call) {
   auto args = read_apply_args(call);
   if (!args) {
     shell::reject(call.responder, std::move(args).error());
     co_return;
   }
+  if (state->updating.exchange(true)) {
+    shell::reject(call.responder, std::string(apply_running_text));
+    co_return;
+  }
+  // Given back unless the apply succeeded, before the page hears of the failure (it may try again
+  // at once), and also when the task ends through a fault.
+  struct Release {
+    std::atomic<bool>& flag;
+    bool held = true;
+    void now() {
+      if (held) flag = false;
+      held = false;
+    }
+    ~Release() { now(); }
+  } release{state->updating};
   auto outcome = co_await update::apply_self_update_task(std::move(args->version), std::move(args->url),
                                                          std::move(args->sha256));
+  if (outcome && *outcome) release.held = false;  // this process is ending
+  else release.now();
   if (!outcome) {
     shell::reject(call.responder, fmt::format("tarefa abortou: {}", outcome.error()));
   } else if (!*outcome) {

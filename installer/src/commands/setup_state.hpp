@@ -20,6 +20,10 @@ struct SetupState {
 
   // An installation or removal task is running; changed only by atomic exchange or store.
   std::atomic<bool> busy{false};
+
+  // A self-update apply is running, or has succeeded and the process is ending: a second one
+  // would download over the same file. Taken by exchange, given back when the apply failed.
+  std::atomic<bool> updating{false};
 };
 
 }  // namespace vantorin::commands

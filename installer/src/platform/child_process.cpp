@@ -45,8 +45,8 @@ Result<std::filesystem::path> resolve_program(std::string_view program) {
 }
 
 Result<CapturedOutput> run_captured(const std::filesystem::path& program,
-                                    const std::vector<std::string>& args) {
-  auto child = start_piped_child(program, args);
+                                    const std::vector<std::string>& args, ChildLifetime lifetime) {
+  auto child = start_piped_child(program, args, lifetime);
   if (!child) return fail(std::move(child).error());
   CapturedOutput captured;
   // Both pipes are drained at once, so that a child filling one of them never blocks.

@@ -32,10 +32,18 @@ struct PipeReader {
   ~PipeReader();
 };
 
+// Whether a child may outlive this program, or is ended when the program ends (a download that
+// must not run on after the setup program closed). Windows puts such a child into a job object
+// that ends its processes when the last handle to it closes, that is when this process ends,
+// however it ends. The POSIX stand-in ends it (SIGKILL) when the program exits, through exit or
+// exit_process.
+enum class ChildLifetime { independent, ends_with_program };
+
 // A started child: the process handle (Windows) or id (POSIX) until it has been waited for.
 struct ChildProcess {
   NativeHandle handle;
   bool waited = false;
+  bool ends_with_program = false;  // POSIX: listed for the end at exit until it has been waited for
   explicit ChildProcess(NativeHandle h);
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
@@ -57,7 +65,8 @@ Result<std::filesystem::path> resolve_program(std::string_view program);
 // Starts `program` (a path) with `args`, each passed as one argument (the standard Windows quoting
 // on Windows). Fails with the operating-system error.
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
-                                     const std::vector<std::string>& args);
+                                     const std::vector<std::string>& args,
+                                     ChildLifetime lifetime = ChildLifetime::independent);
 
 // Reads what is available, up to the buffer's size; 0 at the end of the stream.
 Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer);
@@ -74,6 +83,7 @@ struct CapturedOutput {
 
 // Starts the program, collects both outputs until they end, then waits for its exit. Blocking.
 Result<CapturedOutput> run_captured(const std::filesystem::path& program,
-                                    const std::vector<std::string>& args);
+                                    const std::vector<std::string>& args,
+                                    ChildLifetime lifetime = ChildLifetime::independent);
 
 }  // namespace vantorin::platform

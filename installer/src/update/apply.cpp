@@ -1,15 +1,19 @@
 #include "update/apply.hpp"
 
 #include "integration/single_instance.hpp"
+#include "platform/digest.hpp"
 #include "platform/os_error.hpp"
 #include "platform/processes.hpp"
 #include "platform/start_detached.hpp"
 #include "support/text.hpp"
+#include "update/build_info.hpp"
 #include "update/curl.hpp"
+#include "update/download_url.hpp"
 #include "update/file_ops.hpp"
-#include "update/sha256.hpp"
 
 #include <fmt/format.h>
+
+#include <mutex>
 
 namespace vantorin::update {
 
@@ -78,20 +82,26 @@ fs::path old_file_for(const fs::path& executable) {
 
 ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view version,
                                  std::string_view url, std::string_view sha256) {
+  if (!download_url_accepted(url, place.update_base_url)) {
+    return std::unexpected(std::string(refused_download_url_text));
+  }
   const fs::path download = place.temp_folder / text_to_path(download_file_name(version));
 
-  // "--" ends curl's options: a url starting with "-" is still read as an address.
-  const auto run = run_curl({"-fSL", "--retry", "2", "--max-time", "600", "-o",
-                             path_to_text(download), "--", std::string(url)});
+  // --proto holds redirects to the same protocols as the address itself. "--" ends curl's
+  // options: a url starting with "-" would still be read as an address.
+  const std::string protocols = download_protocols(place.update_base_url);
+  const auto run = run_curl({"-fSL", "--retry", "2", "--max-time", "600", "--proto", protocols,
+                             "--proto-redir", protocols, "-o", path_to_text(download), "--",
+                             std::string(url)});
   if (!run) return std::unexpected(fmt::format("não consegui iniciar o download ({})", run.error().message()));
   if (run->exit_code != 0) {
-    return std::unexpected(fmt::format("download falhou: {}", trim(sanitize_utf8(run->err))));
+    return std::unexpected(fmt::format("download falhou: {}", curl_error_line(run->err)));
   }
 
-  const auto bytes = read_file_bytes(download);
-  if (!bytes) return std::unexpected(fmt::format("lendo download: {}", bytes.error().message()));
-  const auto digest = sha256_hex(*bytes);
-  if (!digest || !same_digest(*digest, sha256)) {
+  // Read block by block: memory stays small whatever the size of the download.
+  const auto digest = platform::sha256_file_hex(download);
+  if (!digest) return std::unexpected(fmt::format("lendo download: {}", digest.error().message()));
+  if (!same_digest(*digest, sha256)) {
     std::error_code ignored;
     fs::remove(download, ignored);
     return std::unexpected("sha256 não confere — download corrompido/adulterado");
@@ -107,8 +117,35 @@ ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view versi
   return {};
 }
 
+namespace {
+std::mutex override_lock;
+std::optional<ApplyPlace>& place_override() {
+  static std::optional<ApplyPlace> place;
+  return place;
+}
+}  // namespace
+
+void override_apply_place(ApplyPlace place) {
+  std::lock_guard guard(override_lock);
+  place_override() = std::move(place);
+}
+
+void clear_apply_place_override() {
+  std::lock_guard guard(override_lock);
+  place_override().reset();
+}
+
 ApplyResult apply_self_update(std::string_view version, std::string_view url, std::string_view sha256) {
+  {
+    std::unique_lock guard(override_lock);
+    if (place_override()) {
+      const ApplyPlace place = *place_override();
+      guard.unlock();
+      return apply_self_update_in(place, version, url, sha256);
+    }
+  }
   ApplyPlace place;
+  place.update_base_url = std::string(update_base_url());
   if (auto exe = platform::current_executable()) place.target = std::move(*exe);
   std::error_code ec;
   place.temp_folder = fs::temp_directory_path(ec);

@@ -26,11 +26,13 @@ std::string download_file_name(std::string_view version);
 // The path with its extension replaced by "exe.old" ("setup.exe" gives "setup.exe.old").
 std::filesystem::path old_file_for(const std::filesystem::path& executable);
 
-// Where the swap happens: the program to replace (nothing when it cannot be found) and the folder
-// the download goes to.
+// Where the swap happens: the program to replace (nothing when it cannot be found), the folder
+// the download goes to, and the update server configured for this build (whose address decides
+// which download addresses are accepted, see download_url.hpp).
 struct ApplyPlace {
   std::optional<std::filesystem::path> target;
   std::filesystem::path temp_folder;
+  std::string update_base_url;
 };
 
 ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view version,
@@ -38,6 +40,11 @@ ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view versi
 
 // In place of the running executable, downloading into the system's temporary folder.
 ApplyResult apply_self_update(std::string_view version, std::string_view url, std::string_view sha256);
+
+// Tests only: while set, apply_self_update works in this place instead of the running
+// executable's.
+void override_apply_place(ApplyPlace place);
+void clear_apply_place_override();
 
 // The apply on the blocking pool; the failure is the description of a task that ended by a fault.
 asio::awaitable<runtime::BlockingResult<ApplyResult>> apply_self_update_task(std::string version,

@@ -1,7 +1,10 @@
 #include "update/apply.hpp"
 
+#include "platform/digest.hpp"
 #include "support/text.hpp"
-#include "update/sha256.hpp"
+#include "testing/peak_memory.hpp"
+#include "update/curl.hpp"
+#include "update/download_url.hpp"
 #include "update/testdata/update_test_support.hpp"
 
 #include <algorithm>
@@ -13,6 +16,7 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+using platform::sha256_hex;
 
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -45,7 +49,8 @@ struct SwapFixture {
     url = server.serve("/files/setup.exe", program);
     digest = sha256_hex(program).value();
   }
-  ApplyPlace place() const { return {target, temp.path}; }
+  // The local server is http on the loopback address, as in a test build.
+  ApplyPlace place() const { return {target, temp.path, server.base_url}; }
   fs::path download() const { return temp.path / "Vantorin-Setup-1.2.3.exe"; }
 };
 
@@ -79,7 +84,8 @@ TEST(SelfUpdateApply, TargetThatCannotBeRenamedStartsTheDownload) {
 TEST(SelfUpdateApply, NoTargetStartsTheDownload) {
   SwapFixture f;
   REQUIRE_SERVER(f.server);
-  ASSERT_EQ(apply_self_update_in({std::nullopt, f.temp.path}, "1/2", f.url, f.digest), ApplyResult{});
+  ASSERT_EQ(apply_self_update_in({std::nullopt, f.temp.path, f.server.base_url}, "1/2", f.url, f.digest),
+            ApplyResult{});
   ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
   EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.temp.path / "ran.txt")),
                              f.temp.path / "Vantorin-Setup-1_2.exe"));
@@ -99,29 +105,142 @@ TEST(SelfUpdateApply, DigestMismatchDeletesTheDownload) {
   EXPECT_FALSE(fs::exists(old_file_for(f.target)));
 }
 
-TEST(SelfUpdateApply, DownloadFailures) {
+TEST(SelfUpdateApply, DownloadFailureGivesCurlsErrorLineAlone) {
   SwapFixture f;
   REQUIRE_SERVER(f.server);
-  const auto not_found = apply_self_update_in(f.place(), "1.2.3", f.server.base_url + "/status/404/x", "");
-  ASSERT_FALSE(not_found);
-  // curl's whole standard error, its progress meter included, trimmed.
-  EXPECT_TRUE(not_found.error().starts_with("download falhou: ")) << not_found.error();
-  EXPECT_TRUE(not_found.error().ends_with("curl: (22) The requested URL returned error: 404"))
-      << not_found.error();
-
-  // After "--" curl takes an url starting with "-" as an address (it rejects it as one), not as an
-  // option.
-  const auto dash = apply_self_update_in(f.place(), "1.2.3", "--max-time=1", "");
-  ASSERT_FALSE(dash);
-  EXPECT_TRUE(dash.error().starts_with("download falhou: ")) << dash.error();
-  EXPECT_NE(dash.error().find("curl: (3)"), std::string::npos) << dash.error();
+  // curl retries a 503 twice, with a warning each time, and draws its progress meter.
+  for (const auto& [path, line] : {std::pair{"/status/404/x", "curl: (22) The requested URL returned error: 404"},
+                                   std::pair{"/status/503/x", "curl: (22) The requested URL returned error: 503"}}) {
+    EXPECT_EQ(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + path, ""),
+              std::unexpected("download falhou: " + std::string(line)));
+  }
   EXPECT_EQ(read_file(f.target), "old program");
+}
+
+TEST(SelfUpdateApply, OnlyHttpsAddressesAreDownloaded) {
+  SwapFixture f;
+  REQUIRE_SERVER(f.server);
+  // A program that would be started if the address were taken.
+  const fs::path local = write_file(f.temp.path / "local" / "setup.exe", f.program);
+  std::string file_url = "file://" + path_to_text(local);
+  std::replace(file_url.begin(), file_url.end(), '\\', '/');
+  const std::string https_base = "https://updates.vantorin.dev";
+  const std::string loopback_base = f.server.base_url;
+  const struct {
+    std::string url, base;
+  } refused[] = {
+      {file_url, loopback_base},
+      {file_url, https_base},
+      {"ftp://127.0.0.1/setup.exe", loopback_base},
+      {f.url, https_base},  // http, though on the loopback address, in a build with an https server
+      {"http://example.invalid/setup.exe", loopback_base},
+      {"http://127.0.0.1@example.invalid/setup.exe", loopback_base},
+      {"127.0.0.1/setup.exe", loopback_base},  // curl would guess http
+      {"--max-time=1", loopback_base},
+      {"https://", https_base},
+      {"", https_base},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(apply_self_update_in({f.target, f.temp.path, c.base}, "1.2.3", c.url, f.digest),
+              std::unexpected(std::string(refused_download_url_text)))
+        << c.url << " with " << c.base;
+  }
+  EXPECT_FALSE(fs::exists(f.download()));
+  EXPECT_EQ(read_file(f.target), "old program");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(local.parent_path() / "ran.txt"));
+}
+
+TEST(SelfUpdateApply, DownloadAddressRule) {
+  const std::string loopback = "http://127.0.0.1:8080";
+  const struct {
+    const char* url;
+    std::string base;
+    bool accepted;
+  } cases[] = {
+      {"https://downloads.vantorin.dev/Setup.exe", "https://updates.vantorin.dev", true},
+      {"HTTPS://Downloads.Vantorin.dev/Setup.exe", "", true},
+      {"https://user:pw@host:443/x?y#z", "https://updates.vantorin.dev", true},
+      {"http://downloads.vantorin.dev/Setup.exe", "https://updates.vantorin.dev", false},
+      {"http://127.0.0.1:9/x", "https://updates.vantorin.dev", false},
+      {"http://127.0.0.1:9/x", "http://updates.vantorin.dev", false},
+      {"http://127.0.0.1:9/x", loopback, true},
+      {"http://127.200.3.4/x", "http://LOCALHOST/", true},
+      {"http://localhost/x", "http://[::1]:80", true},
+      {"http://[::1]/x", loopback, true},
+      {"http://127.0.0.1.example.invalid/x", loopback, false},
+      {"http://127.0.0.256/x", loopback, false},
+      {"http://128.0.0.1/x", loopback, false},
+      {"http://user@127.0.0.1:1@example.invalid/x", loopback, false},
+      {"file:///C:/Setup.exe", loopback, false},
+      {"javascript:alert(1)", loopback, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(download_url_accepted(c.url, c.base), c.accepted) << c.url << " with " << c.base;
+  EXPECT_EQ(download_protocols("https://updates.vantorin.dev"), "=https");
+  EXPECT_EQ(download_protocols(loopback), "=http,https");
+}
+
+TEST(SelfUpdateApply, CurlErrorLine) {
+  const std::string meter =
+      "  % Total    % Received % Xferd  Average Speed   Time    Time     Time  Current\n"
+      "                                 Dload  Upload   Total   Spent    Left  Speed\n"
+      "\r  0     0    0     0    0     0      0      0 --:--:-- --:--:-- --:--:--     0"
+      "\r  0     0    0     0    0     0      0      0 --:--:-- --:--:-- --:--:--     0\n";
+  const struct {
+    std::string err, line;
+  } cases[] = {
+      {meter + "curl: (22) The requested URL returned error: 404\n", "curl: (22) The requested URL returned error: 404"},
+      {meter + "Warning: Problem : HTTP error. Will retry in 1 seconds. 2 retries left.\n" + meter +
+           "curl: (28) Operation timed out after 600000 milliseconds with 0 bytes received\r\n",
+       "curl: (28) Operation timed out after 600000 milliseconds with 0 bytes received"},
+      {"curl: (6) Could not resolve host: a\ncurl: (6) Could not resolve host: b\n", "curl: (6) Could not resolve host: b"},
+      {"  something else \xff\n", "something else \uFFFD"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(curl_error_line(c.err), c.line) << c.err;
+}
+
+TEST(SelfUpdateApply, LargeDownloadIsHashedInBlocks) {
+  SwapFixture f;
+  REQUIRE_SERVER(f.server);
+  // Served from a sparse file: neither the file nor the server's copy costs this process memory.
+  const fs::path big = write_file(f.server.root.path / "files" / "big.exe", "");
+  fs::resize_file(big, 160u << 20);
+  const auto before = testing::peak_resident_bytes();
+  EXPECT_EQ(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + "/files/big.exe", std::string(64, '0')),
+            std::unexpected(std::string("sha256 não confere — download corrompido/adulterado")));
+  EXPECT_LT(testing::peak_resident_bytes() - before, 48u << 20) << "the download was held in memory";
+  EXPECT_FALSE(fs::exists(f.download()));
+}
+
+TEST(SelfUpdateApply, ClosingTheSetupEndsItsDownload) {
+  test::CurlForTests curl;
+  auto server = test::start_server();
+  REQUIRE_SERVER(server);
+#ifdef _WIN32
+  const std::string curl_folder = path_to_text(curl.folder.path);
+#else
+  const std::string curl_folder;
+#endif
+  // The end of the event loop after the window closed, and the end after a finish.
+  for (const char* end : {"return", "exit"}) {
+    TempDir temp;
+    testing::TestChild setup(VANTORIN_CLOSING_SETUP,
+                             {server.base_url + "/hang/setup.exe", path_to_text(temp.path), end, curl_folder});
+    const auto download = test::curl_child_of(setup.pid);
+    ASSERT_TRUE(download) << end << ": curl never ran";
+    write_file(temp.path / "close", "");
+    EXPECT_EQ(setup.wait(std::chrono::seconds(20)), 0) << end;
+    EXPECT_TRUE(testing::poll_until([&] { return !testing::process_running(*download); }, std::chrono::seconds(10)))
+        << end << ": curl still downloads after the setup program ended";
+  }
 }
 
 TEST(SelfUpdateApply, NoCurl) {
   test::NoCurl no_curl;
   TempDir temp;
-  const auto result = apply_self_update_in({std::nullopt, temp.path}, "1.2.3", "http://127.0.0.1:1/x", "");
+  const auto result =
+      apply_self_update_in({std::nullopt, temp.path, "http://127.0.0.1:1"}, "1.2.3", "http://127.0.0.1:1/x", "");
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().starts_with("não consegui iniciar o download (")) << result.error();
   EXPECT_TRUE(result.error().ends_with("(os error 2))")) << result.error();
@@ -132,8 +251,8 @@ TEST(SelfUpdateApply, UnstartableProgram) {
   REQUIRE_SERVER(f.server);
   const std::string not_a_program = "this is not a program";
   const auto url = f.server.serve("/files/junk.exe", not_a_program);
-  const auto result =
-      apply_self_update_in({std::nullopt, f.temp.path}, "9", url, sha256_hex(not_a_program).value());
+  const auto result = apply_self_update_in({std::nullopt, f.temp.path, f.server.base_url}, "9", url,
+                                           sha256_hex(not_a_program).value());
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().starts_with("não consegui abrir o instalador novo: ")) << result.error();
   EXPECT_TRUE(result.error().ends_with(")")) << result.error();
@@ -151,11 +270,6 @@ TEST(SelfUpdateApply, StaleOldFileBesideTheExecutable) {
   fs::create_directories(dir.path / "setup.exe.old");
   remove_stale_old_exe_beside(exe);
   EXPECT_TRUE(fs::is_directory(dir.path / "setup.exe.old")) << "only a file is deleted";
-}
-
-TEST(Sha256, KnownDigests) {
-  EXPECT_EQ(sha256_hex("").value(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(sha256_hex("abc").value(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ const ManifestCase manifest_cases[] = {
     {"unreadable-version", R"({"version":"latest","fix":9,"url":"u","sha256":"s"})", std::nullopt},
     {"no-url", R"({"version":"2.0.0","sha256":"s"})", std::nullopt},
     {"sha-number", R"({"version":"2.0.0","url":"u","sha256":12})", std::nullopt},
+    // An offer without an address or a digest cannot be applied: no offer.
+    {"empty-url", R"({"version":"2.0.0","url":"","sha256":"s"})", std::nullopt},
+    {"blank-url", R"({"version":"2.0.0","url":" 	","sha256":"s"})", std::nullopt},
+    {"empty-sha", R"({"version":"2.0.0","url":"u","sha256":""})", std::nullopt},
     {"bad-utf8", "{\"version\":\"2.0.0\",\"url\":\"u\xff\",\"sha256\":\"s\"}", std::nullopt},
 };
 

@@ -1,5 +1,6 @@
 #include "update/update_info.hpp"
 
+#include "support/text.hpp"
 #include "update/version.hpp"
 
 namespace vantorin::update {
@@ -23,6 +24,12 @@ const json* string_member(const json& object, const char* key) {
   return it != object.end() && it->is_string() ? &*it : nullptr;
 }
 
+// A string that is more than white space: an offer without an address or a digest cannot be applied.
+const json* filled_string_member(const json& object, const char* key) {
+  const json* member = string_member(object, key);
+  return member && !trim(member->get_ref<const std::string&>()).empty() ? member : nullptr;
+}
+
 // Only a non-negative integer that fits 64 bits counts; anything else (3.0, "3", -1) is 0.
 std::uint64_t fix_member(const json& object) {
   const auto it = object.find("fix");
@@ -42,8 +49,8 @@ std::optional<UpdateInfo> offer_from_manifest(std::string_view body, std::string
   info.version = version->get<std::string>();
   info.fix = fix_member(manifest);
   if (!is_newer(info.version, info.fix, current_version, current_fix)) return std::nullopt;
-  const json* url = string_member(manifest, "url");
-  const json* sha256 = string_member(manifest, "sha256");
+  const json* url = filled_string_member(manifest, "url");
+  const json* sha256 = filled_string_member(manifest, "sha256");
   if (!url || !sha256) return std::nullopt;
   info.url = url->get<std::string>();
   info.sha256 = sha256->get<std::string>();

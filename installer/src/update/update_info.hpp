@@ -23,7 +23,8 @@ struct UpdateInfo {
 nlohmann::ordered_json to_json(const UpdateInfo& info);
 
 // The offer in a manifest body, when the body is one JSON object (white space around it only) with
-// a string "version" newer than (current_version, current_fix) and string "url" and "sha256".
+// a string "version" newer than (current_version, current_fix) and string "url" and "sha256" that
+// are not blank.
 std::optional<UpdateInfo> offer_from_manifest(std::string_view body, std::string_view current_version,
                                               std::uint64_t current_fix);
 

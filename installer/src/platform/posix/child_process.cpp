@@ -1,6 +1,7 @@
 #include "platform/child_process.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/posix/program_children.hpp"
 #include "platform/posix/spawn.hpp"
 
 #include <cerrno>
@@ -37,14 +38,37 @@ PipeReader::~PipeReader() {
 
 ChildProcess::ChildProcess(NativeHandle h) : handle(h) {}
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : handle(std::exchange(other.handle, -1)), waited(std::exchange(other.waited, true)) {}
+    : handle(std::exchange(other.handle, -1)),
+      waited(std::exchange(other.waited, true)),
+      ends_with_program(std::exchange(other.ends_with_program, false)) {}
+
+namespace {
+// Whether the child has ended, without reaping it (so its id stays ours); `block` waits for it.
+Result<bool> child_ended(pid_t pid, bool block) {
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG)) == 0) {
+      return info.si_pid == pid;
+    }
+    if (errno != EINTR) return fail(last_os_error());
+  }
+}
+}  // namespace
+
 ChildProcess::~ChildProcess() {
+  if (handle <= 0 || waited) return;
+  if (ends_with_program) {
+    // Still running: it stays listed (and unreaped) for the end at exit.
+    const auto ended = child_ended(handle, false);
+    if (!ended || !*ended) return;
+    unlist_program_child(handle);
+  }
   // A child nobody waited for is collected if it has ended, so it does not stay a zombie.
-  if (handle > 0 && !waited) ::waitpid(handle, nullptr, WNOHANG);
+  ::waitpid(handle, nullptr, WNOHANG);
 }
 
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
-                                     const std::vector<std::string>& args) {
+                                     const std::vector<std::string>& args, ChildLifetime lifetime) {
   int out_fds[2], err_fds[2];
   if (::pipe2(out_fds, O_CLOEXEC) != 0) return fail(last_os_error());
   Fd out_read{out_fds[0]}, out_write{out_fds[1]};
@@ -60,8 +84,12 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
 
   auto pid = spawn_program(program, args, &files.actions, nullptr);
   if (!pid) return fail(std::move(pid).error());
-  return PipedChild{ChildProcess(*pid), PipeReader(out_read.release()),
-                    PipeReader(err_read.release())};
+  PipedChild child{ChildProcess(*pid), PipeReader(out_read.release()), PipeReader(err_read.release())};
+  if (lifetime == ChildLifetime::ends_with_program) {
+    list_program_child(*pid);
+    child.process.ends_with_program = true;
+  }
+  return child;
 }
 
 Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {
@@ -73,6 +101,11 @@ Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {
 }
 
 Result<std::uint32_t> wait_for_exit(ChildProcess& child) {
+  if (child.ends_with_program) {
+    if (auto ended = child_ended(child.handle, true); !ended) return fail(std::move(ended).error());
+    unlist_program_child(child.handle);
+    child.ends_with_program = false;
+  }
   int status = 0;
   for (;;) {
     if (::waitpid(child.handle, &status, 0) == child.handle) break;

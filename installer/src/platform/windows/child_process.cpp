@@ -39,11 +39,32 @@ PipeReader::~PipeReader() { HandleCloser{}(handle); }
 
 ChildProcess::ChildProcess(NativeHandle h) : handle(h) {}
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)), waited(other.waited) {}
+    : handle(std::exchange(other.handle, nullptr)), waited(other.waited),
+      ends_with_program(other.ends_with_program) {}
+
+namespace {
+// The job of the children that end with this program. Its handle is never closed and never
+// inherited: the system closes it when this process ends, however it ends, and the job then ends
+// every process in it. Null when the system offers no such job.
+HANDLE program_job() {
+  static const HANDLE job = [] {
+    HANDLE created = CreateJobObjectW(nullptr, nullptr);
+    if (!created) return HANDLE(nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      CloseHandle(created);
+      return HANDLE(nullptr);
+    }
+    return created;
+  }();
+  return job;
+}
+}  // namespace
 ChildProcess::~ChildProcess() { HandleCloser{}(handle); }
 
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
-                                     const std::vector<std::string>& args) {
+                                     const std::vector<std::string>& args, ChildLifetime lifetime) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   OwnedHandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -79,13 +100,26 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
   for (const auto& arg : args) words.push_back(wide(arg));
   std::wstring command_line = join_windows_command_line(words);
 
+  const bool in_job = lifetime == ChildLifetime::ends_with_program;
   PROCESS_INFORMATION info{};
+  // Such a child starts suspended and runs only once it is in the job, so that nothing it starts
+  // escapes the job either.
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
+                          (in_job ? CREATE_SUSPENDED : 0),
                       nullptr, nullptr, &startup.StartupInfo, &info)) {
     return fail(last_os_error());
   }
-  CloseHandle(info.hThread);
+  OwnedHandle thread(info.hThread);
+  if (in_job) {
+    if (HANDLE job = program_job()) AssignProcessToJobObject(job, info.hProcess);
+    if (ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
+      const Error resume_failed = last_os_error();
+      TerminateProcess(info.hProcess, 1);
+      CloseHandle(info.hProcess);
+      return fail(resume_failed);
+    }
+  }
   // Our copies of the write ends go now, so that the pipes end when the child (and whatever it
   // passed them on to) is done with them.
   return PipedChild{ChildProcess(info.hProcess), PipeReader(out->first.release()),

@@ -2,15 +2,24 @@
 // What the update tests share: the local HTTP server, and curl (the host's curl directly on Linux,
 // through the stand-in under Wine).
 
+#include "platform/processes.hpp"
 #include "platform/program_lookup.hpp"
 #include "testing/local_http_server.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace vantorin::update::test {
 
@@ -52,6 +61,28 @@ inline bool wait_for_file(const fs::path& file, std::chrono::seconds limit = std
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+inline std::uint32_t own_process_id() {
+#ifdef _WIN32
+  return GetCurrentProcessId();
+#else
+  return static_cast<std::uint32_t>(::getpid());
+#endif
+}
+
+// The curl that `parent` started, once it runs (within 20 s).
+inline std::optional<platform::ProcessId> curl_child_of(std::uint32_t parent) {
+  std::optional<platform::ProcessId> found;
+  vantorin::testing::poll_until(
+      [&] {
+        for (const auto& p : platform::process_snapshot().value_or(std::vector<platform::ProcessEntry>{})) {
+          if (p.parent == parent && p.image_name.starts_with("curl")) found = p.pid;
+        }
+        return found.has_value();
+      },
+      std::chrono::seconds(20));
+  return found;
 }
 
 }  // namespace vantorin::update::test

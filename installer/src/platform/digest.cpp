@@ -1,6 +1,6 @@
-#include "update/sha256.hpp"
+#include "platform/digest.hpp"
 
-namespace vantorin::update {
+namespace vantorin::platform {
 
 std::string to_hex(std::string_view bytes) {
   static constexpr char digits[] = "0123456789abcdef";
@@ -14,4 +14,4 @@ std::string to_hex(std::string_view bytes) {
   return out;
 }
 
-}  // namespace vantorin::update
+}  // namespace vantorin::platform
