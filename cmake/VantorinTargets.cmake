@@ -27,7 +27,11 @@ function(vantorin_executable name)
   target_compile_options(${name} PRIVATE ${VANTORIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${arg_DEPENDS})
   if(WIN32)
-    target_link_options(${name} PRIVATE -static -municode)
+    # Release programs ship without symbols. Sections start on page boundaries in the file, so
+    # Wine maps them from the file on demand as Windows does, instead of reading the whole image
+    # (and the payload in it) into memory at start.
+    target_link_options(${name} PRIVATE -static -municode -Wl,--file-alignment,4096
+                        $<$<CONFIG:Release>:-s>)
   endif()
 endfunction()
 

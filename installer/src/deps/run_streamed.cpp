@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include <array>
+#include <utility>
 
 namespace vantorin::deps {
 namespace {
@@ -16,8 +17,11 @@ constexpr std::size_t read_buffer_size = 8192;
 asio::awaitable<void> pump_lines(platform::PipeReader pipe, LineSender sender,
                                  std::string_view stream) {
   OutputLines lines;
-  const LineSink sink = [&](std::string line) {
-    runtime::send(sender, StreamLine{stream, std::move(line)});
+  StreamLines batch{stream, {}};
+  const LineSink sink = [&](std::string line) { batch.lines.push_back(std::move(line)); };
+  const auto send_batch = [&] {
+    if (batch.lines.empty()) return;
+    runtime::send(sender, std::exchange(batch, StreamLines{stream, {}}));
   };
   std::array<char, read_buffer_size> buffer;
   for (;;) {
@@ -27,8 +31,10 @@ asio::awaitable<void> pump_lines(platform::PipeReader pipe, LineSender sender,
     if (!read || !*read) co_return;
     if (**read == 0) break;
     feed_output(lines, std::string_view(buffer.data(), **read), sink);
+    send_batch();
   }
   finish_output(lines, sink);
+  send_batch();
 }
 
 }  // namespace
@@ -56,12 +62,12 @@ asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events
   }
 
   {
-    auto [sender, receiver] = runtime::make_channel<StreamLine>();
+    auto [sender, receiver] = runtime::make_channel<StreamLines>();
     runtime::spawn(pump_stdout_lines(std::move(started->out), sender));
     runtime::spawn(pump_stderr_lines(std::move(started->err), sender));
     sender = {};  // ours goes; the channel closes when both readers are done
-    while (auto message = co_await runtime::receive(receiver)) {
-      events::emit_log_line(app, step, message->stream, message->line);
+    while (auto batch = co_await runtime::receive(receiver)) {
+      events::emit_log_lines(app, step, batch->stream, batch->lines);
     }
   }
 

@@ -16,13 +16,15 @@
 
 namespace vantorin::deps {
 
-// One output line and the stream it came from ("stdout" or "stderr").
-struct StreamLine {
+// The lines that one read of a pipe completed, and the stream they came from ("stdout" or
+// "stderr"). They travel together so that a burst of output costs one channel message, one wake-up
+// of the runner and one hand-over to the host per read instead of per line.
+struct StreamLines {
   std::string_view stream;
-  std::string line;
+  std::vector<std::string> lines;
 };
 
-using LineSender = runtime::Sender<StreamLine>;
+using LineSender = runtime::Sender<StreamLines>;
 
 // Logs "$ <program> <args joined by blanks>", starts the program (a bare name or a path), logs
 // every non-blank output line as it arrives and gives the exit code once both streams ended and
@@ -32,7 +34,7 @@ asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events
                                                     std::vector<std::string> args);
 
 // The two readers: each reads its pipe through an 8 KiB buffer until it ends (or fails, which ends
-// it silently) and sends its lines tagged "stdout" or "stderr".
+// it silently) and sends the lines of each read, in order, tagged "stdout" or "stderr".
 asio::awaitable<void> pump_stdout_lines(platform::PipeReader pipe, LineSender sender);
 asio::awaitable<void> pump_stderr_lines(platform::PipeReader pipe, LineSender sender);
 

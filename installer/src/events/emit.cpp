@@ -67,6 +67,19 @@ void emit_log_line(const MaybeApp& app, StepId id, std::string_view stream, std:
   emit_event(app, "setup://log", log_payload(id, stream, line, ts));
 }
 
+void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
+                    std::span<const std::string> lines) {
+  if (!app) return;
+  std::vector<json> payloads;
+  payloads.reserve(lines.size());
+  for (const auto& line : lines) {
+    if (trim(line).empty()) continue;
+    payloads.push_back(log_payload(id, stream, line, log_timestamp_ms(std::chrono::system_clock::now())));
+  }
+  if (payloads.empty()) return;
+  (void)shell::emit_each(*app, "setup://log", payloads);
+}
+
 void emit_progress(const MaybeApp& app, StepId id, std::optional<double> pct,
                    std::optional<std::string> msg) {
   emit_event(app, "setup://progress", progress_payload(id, pct, msg));

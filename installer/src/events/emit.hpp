@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ void emit_step(const MaybeApp& app, StepId id, StepStatus status,
                std::optional<std::string> detail = std::nullopt);
 // Sends nothing for a line that is blank after trimming; otherwise the line unchanged.
 void emit_log_line(const MaybeApp& app, StepId id, std::string_view stream, std::string_view line);
+// Lines that arrived together: each non-blank one is its own "setup://log" event, exactly as
+// emit_log_line sends it, and the whole batch goes to the shell in one call.
+void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
+                    std::span<const std::string> lines);
 void emit_progress(const MaybeApp& app, StepId id, std::optional<double> pct,
                    std::optional<std::string> msg = std::nullopt);
 void emit_done(const MaybeApp& app, std::string_view install_dir, std::uint64_t elapsed_ms,

@@ -64,6 +64,38 @@ TEST(LogLines, BlankLinesAreNotSent) {
   EXPECT_GT(sent["ts"].get<std::uint64_t>(), 1'600'000'000'000u);
 }
 
+// A batch sends what the same lines sent one by one would: an event per non-blank line, in order,
+// each line unchanged.
+TEST(LogLines, ABatchSendsEachNonBlankLineAsItsOwnEvent) {
+  const std::vector<std::string> lines = {"", "  primeira  ", "\t\r\n", "segunda", "\xC2\xA0", " terceira"};
+  const auto batched = make_app();
+  emit_log_lines(batched, StepId::claude, "stderr", lines);
+  const auto single = make_app();
+  for (const auto& line : lines) emit_log_line(single, StepId::claude, "stderr", line);
+
+  const auto without_ts = [](const shell::AppHandle& app) {
+    std::vector<std::string> sent;
+    for (const auto& e : events(app)) {
+      auto payload = nlohmann::json::parse(e.payload);
+      EXPECT_EQ(e.name, "setup://log");
+      EXPECT_GT(payload["ts"].get<std::uint64_t>(), 1'600'000'000'000u);
+      payload.erase("ts");
+      sent.push_back(payload.dump());
+    }
+    return sent;
+  };
+  const std::vector<std::string> expected = {
+      R"({"line":"  primeira  ","step":"claude","stream":"stderr"})",
+      R"({"line":"segunda","step":"claude","stream":"stderr"})",
+      R"({"line":" terceira","step":"claude","stream":"stderr"})"};
+  EXPECT_EQ(without_ts(batched), expected);
+  EXPECT_EQ(without_ts(single), expected);
+
+  emit_log_lines(batched, StepId::claude, "stderr", std::vector<std::string>{"", " "});
+  emit_log_lines(std::nullopt, StepId::claude, "stderr", lines);
+  EXPECT_EQ(events(batched).size(), 3u);
+}
+
 TEST(LogLines, TimestampIsMillisecondsSince1970AndZeroBefore) {
   using namespace std::chrono;
   EXPECT_EQ(log_timestamp_ms(system_clock::time_point(seconds(2) + nanoseconds(999'999))), 2000u);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -82,6 +83,10 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label);
 
 // Sends an event with its JSON payload to every listener of its name.
 Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload);
+// Sends one event of that name per payload, in order, as `emit` would send each; the host takes
+// the whole batch at once (one lock, one write, one delivery to the page).
+Result<void> emit_each(const AppHandle& app, std::string_view event,
+                       std::span<const nlohmann::json> payloads);
 
 // Opens the native folder picker without blocking; `done` gets the folder, or nothing when the
 // user cancelled or no dialog could open.

@@ -63,12 +63,12 @@ TEST(RunStreamedFaults, FiftyMegabytesOfOutputArriveLineByLine) {
 
   LineOrder out, err;
   const auto code = runtime::block_on([&]() -> asio::awaitable<Result<std::uint32_t>> {
-    auto [sender, receiver] = runtime::make_channel<StreamLine>();
+    auto [sender, receiver] = runtime::make_channel<StreamLines>();
     runtime::spawn(pump_stdout_lines(std::move(child->out), sender));
     runtime::spawn(pump_stderr_lines(std::move(child->err), sender));
     sender = {};
-    while (auto message = co_await runtime::receive(receiver)) {
-      (message->stream == "stdout" ? out : err).take(message->line);
+    while (auto batch = co_await runtime::receive(receiver)) {
+      for (const auto& line : batch->lines) (batch->stream == "stdout" ? out : err).take(line);
     }
     co_return platform::wait_for_exit(child->process);
   }());

@@ -60,21 +60,32 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label) {
   return window_op(app, "start_dragging", label);
 }
 
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+Result<void> emit_each(const AppHandle& app, std::string_view event,
+                       std::span<const nlohmann::json> payloads) {
   auto& host = *app.host;
-  memory::RecordedEvent recorded{std::string(event),
-                                 payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+  std::vector<memory::RecordedEvent> recorded;
+  recorded.reserve(payloads.size());
+  for (const auto& payload : payloads) {
+    recorded.push_back({std::string(event),
+                        payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+  }
   std::function<void(const memory::RecordedEvent&)> observer;
   bool failing = false;
   {
     std::lock_guard guard(host.lock);
-    host.events.push_back(recorded);
+    host.events.insert(host.events.end(), recorded.begin(), recorded.end());
     observer = host.observer;
     failing = host.failing;
   }
-  if (observer) observer(recorded);
+  if (observer) {
+    for (const auto& one : recorded) observer(one);
+  }
   if (failing) return fail("emit falhou");
   return {};
+}
+
+Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+  return emit_each(app, event, std::span(&payload, 1));
 }
 
 void pick_folder(const AppHandle& app,

@@ -191,9 +191,20 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label) {
   return window_op(app, "start_dragging", label);
 }
 
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
-  write_line(*app.host, {{"event", event}, {"payload", payload}});
+// {"event":…,"payload":…} written out directly (the keys in the order a JSON object dumps them),
+// so the payload is not copied; a batch is one write.
+Result<void> emit_each(const AppHandle& app, std::string_view event,
+                       std::span<const nlohmann::json> payloads) {
+  const std::string head = R"({"event":)" + dump(json(event)) + R"(,"payload":)";
+  std::string lines;
+  for (const auto& payload : payloads) lines += head + dump(payload) + "}\n";
+  std::lock_guard guard(app.host->lock);
+  platform::write_stdout(lines);
   return {};
+}
+
+Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+  return emit_each(app, event, std::span(&payload, 1));
 }
 
 void pick_folder(const AppHandle& app,

@@ -3,6 +3,7 @@
 // lines costs a few evaluations instead of thousands. Events nobody listens to are dropped.
 
 #include "config/page_scripts.hpp"
+#include "shell/event_items.hpp"
 #include "shell/webkitgtk/host.hpp"
 
 #include <fmt/format.h>
@@ -49,16 +50,20 @@ void forget_listeners(Host& host) {
 
 }  // namespace webkitgtk
 
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+Result<void> emit_each(const AppHandle& app, std::string_view event,
+                       std::span<const nlohmann::json> payloads) {
   Host& host = *app.host;
-  if (!host.window_alive) return {};
-  const std::string item =
-      nlohmann::json::array({event, payload}).dump(-1, ' ', false,
-                                                   nlohmann::json::error_handler_t::replace);
+  if (!host.window_alive || payloads.empty()) return {};
+  {
+    std::lock_guard guard(host.events_lock);
+    if (!host.listeners.contains(event)) return {};
+  }
+  // Serialised outside the lock, so the main thread's flush never waits for a large batch.
+  const std::string items = event_items(event, payloads);
   std::lock_guard guard(host.events_lock);
   if (!host.listeners.contains(event)) return {};
   if (!host.pending_events.empty()) host.pending_events += ',';
-  host.pending_events += item;
+  host.pending_events += items;
   if (!host.flush_scheduled) {
     host.flush_scheduled = true;
     // g_timeout_add is safe from any thread; the flush runs on the main loop.
@@ -67,6 +72,10 @@ Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::
                        [](gpointer data) { delete static_cast<webkitgtk::FlushTask*>(data); });
   }
   return {};
+}
+
+Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+  return emit_each(app, event, std::span(&payload, 1));
 }
 
 }  // namespace vantorin::shell

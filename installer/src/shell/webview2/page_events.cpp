@@ -3,6 +3,7 @@
 // so a burst of thousands of log lines costs a few messages instead of thousands. Events nobody
 // listens to are dropped.
 
+#include "shell/event_items.hpp"
 #include "shell/webview2/host.hpp"
 
 #include "platform/windows/wide.hpp"
@@ -31,18 +32,22 @@ void flush_events(Host& host) {
 
 }  // namespace webview2
 
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+Result<void> emit_each(const AppHandle& app, std::string_view event,
+                       std::span<const nlohmann::json> payloads) {
   Host& host = *app.host;
-  if (!host.window_alive) return {};
-  const std::string item =
-      nlohmann::json::array({event, payload}).dump(-1, ' ', false,
-                                                   nlohmann::json::error_handler_t::replace);
+  if (!host.window_alive || payloads.empty()) return {};
+  {
+    std::lock_guard guard(host.events_lock);
+    if (!host.listeners.contains(event)) return {};
+  }
+  // Serialised outside the lock, so the main thread's flush never waits for a large batch.
+  const std::string items = event_items(event, payloads);
   bool schedule = false;
   {
     std::lock_guard guard(host.events_lock);
     if (!host.listeners.contains(event)) return {};
     if (!host.pending_events.empty()) host.pending_events += ',';
-    host.pending_events += item;
+    host.pending_events += items;
     schedule = !std::exchange(host.flush_scheduled, true);
   }
   // PostMessage is safe from any thread; the UI thread starts the batch's short timer.
@@ -50,6 +55,10 @@ Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::
     if (HWND target = host.message_window.load()) PostMessageW(target, webview2::events_queued_message, 0, 0);
   }
   return {};
+}
+
+Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+  return emit_each(app, event, std::span(&payload, 1));
 }
 
 }  // namespace vantorin::shell
