@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   appendLog,
+  appendLogs,
   bannerPieces,
   buildInstallOptions,
   buildRows,
@@ -305,6 +306,22 @@ describe('log buffer', () => {
     expect(logs).toHaveLength(500);
     expect(logs[0].line).toBe('l2');
     expect(logs[499].line).toBe('l501');
+  });
+
+  it.each([
+    // lines already there, lines in the batch, first and last line kept
+    [0, 3, 'b0', 'b2'],
+    [499, 2, 'l1', 'b1'],
+    [500, 1, 'l1', 'b0'],
+    [500, 700, 'b200', 'b699'],
+    [10, 0, 'l0', 'l9'],
+  ])('a batch after %i lines: %i appended in order, at most 500 kept', (have, add, first, last) => {
+    const logs = Array.from({ length: have }, (_, i) => line(i));
+    const batch = Array.from({ length: add }, (_, i) => ({ ...line(i), line: `b${i}` }));
+    const out = appendLogs(logs, batch);
+    expect(out).toHaveLength(Math.min(500, have + add));
+    expect(out[0].line).toBe(first);
+    expect(out[out.length - 1].line).toBe(last);
   });
 
   it('an over-full list is cut to its last 499 before the append', () => {

@@ -3,7 +3,6 @@
 import type {
   DepStatus,
   InstallOptions,
-  LogEvent,
   LogStream,
   Row,
   ScreenId,
@@ -228,10 +227,15 @@ export function overallPercent(
   return Math.min(100, Math.floor((sum / rows.length) * 100 + 0.5));
 }
 
+/** The log after a batch of lines, in their order: never more than LOG_LIMIT entries, the newest last. */
+export function appendLogs<T>(logs: readonly T[], batch: readonly T[]): T[] {
+  const kept = Math.max(0, LOG_LIMIT - batch.length);
+  return [...logs.slice(Math.max(0, logs.length - kept)), ...batch.slice(-LOG_LIMIT)];
+}
+
 /** The log after one more line: never more than LOG_LIMIT entries, the newest last. */
-export function appendLog(logs: LogEvent[], entry: LogEvent): LogEvent[] {
-  if (logs.length >= LOG_LIMIT) return [...logs.slice(logs.length - (LOG_LIMIT - 1)), entry];
-  return [...logs, entry];
+export function appendLog<T>(logs: readonly T[], entry: T): T[] {
+  return appendLogs(logs, [entry]);
 }
 
 export function shouldFollow(scrollHeight: number, scrollTop: number, clientHeight: number): boolean {

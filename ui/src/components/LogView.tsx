@@ -1,8 +1,20 @@
-import { useLayoutEffect, useRef } from 'react';
-import { logColor, logTime, shouldFollow } from '../logic';
-import type { LogEvent } from '../types';
+import { memo, useLayoutEffect, useRef } from 'react';
+import type { LogLine } from '../hooks/useLog';
+import { logColor, shouldFollow } from '../logic';
 
-export function LogView({ logs }: { logs: LogEvent[] }) {
+// A row never changes once shown: rows keyed by their line's number render once.
+const LogRow = memo(function LogRow({ line }: { line: LogLine }) {
+  return (
+    <div className="flex gap-2">
+      <span className="shrink-0 text-faint">{line.time}</span>
+      <span className="min-w-0 whitespace-pre-wrap wrap-anywhere" style={{ color: logColor(line.stream) }}>
+        {line.line}
+      </span>
+    </div>
+  );
+});
+
+export function LogView({ logs }: { logs: LogLine[] }) {
   const ref = useRef<HTMLDivElement>(null);
   const follow = useRef(true);
 
@@ -12,8 +24,8 @@ export function LogView({ logs }: { logs: LogEvent[] }) {
     follow.current = shouldFollow(el.scrollHeight, el.scrollTop, el.clientHeight);
   };
 
-  // After every line added (also when the oldest leaves as the newest arrives), a following view
-  // goes to the bottom.
+  // After every batch of lines added (also when the oldest leave as the newest arrive), a
+  // following view goes to the bottom: one layout per batch, not per line.
   useLayoutEffect(() => {
     const el = ref.current;
     if (el && follow.current) el.scrollTop = el.scrollHeight;
@@ -32,17 +44,7 @@ export function LogView({ logs }: { logs: LogEvent[] }) {
       {logs.length === 0 ? (
         <div className="text-faint">aguardando eventos…</div>
       ) : (
-        logs.map((l, i) => (
-          <div key={i} className="flex gap-2">
-            <span className="shrink-0 text-faint">{logTime(l.ts)}</span>
-            <span
-              className="min-w-0 whitespace-pre-wrap wrap-anywhere"
-              style={{ color: logColor(l.stream) }}
-            >
-              {l.line}
-            </span>
-          </div>
-        ))
+        logs.map((l) => <LogRow key={l.seq} line={l} />)
       )}
     </div>
   );

@@ -1,7 +1,8 @@
 import { useMemo } from 'react';
 import { overallPercent } from '../logic';
 import type { RunError } from '../hooks/useRunOutcome';
-import type { LogEvent, Row, StepProgress, StepRecords } from '../types';
+import type { LogLine } from '../hooks/useLog';
+import type { Row, StepProgress, StepRecords } from '../types';
 import { LogView } from './LogView';
 import { SecondaryButton } from './SecondaryButton';
 import { StepRow } from './StepRow';
@@ -11,7 +12,7 @@ export interface ProgressScreenProps {
   rows: Row[];
   steps: StepRecords;
   progress: StepProgress;
-  logs: LogEvent[];
+  logs: LogLine[];
   error: RunError | null;
   onRetry: () => void;
 }

@@ -1,10 +1,10 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { progressTitle } from '../logic';
 import { EASE_OUT_EXPO } from '../motion';
+import type { LogLine } from '../hooks/useLog';
 import type {
   DoneEvent,
   InstallOptions,
-  LogEvent,
   Row,
   ScreenId,
   SetupPlan,
@@ -29,7 +29,7 @@ export interface ScreenRouterProps {
   rows: Row[];
   steps: StepRecords;
   progress: StepProgress;
-  logs: LogEvent[];
+  logs: LogLine[];
   done: DoneEvent | null;
   error: RunError | null;
   beginInstall(opts: InstallOptions): void;

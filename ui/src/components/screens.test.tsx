@@ -1,7 +1,9 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { dep, install, makeBridge, makePlan, reject } from '../test/fakeBridge';
-import type { LogEvent, LogStream, StepStatus } from '../types';
+import type { LogLine } from '../hooks/useLog';
+import { logTime } from '../logic';
+import type { LogStream, StepStatus } from '../types';
 import { CheckOption } from './CheckOption';
 import { ConfirmRemoveScreen } from './ConfirmRemoveScreen';
 import { DangerButton } from './DangerButton';
@@ -303,12 +305,10 @@ describe('StepRow and StepIcon', () => {
 });
 
 describe('LogView', () => {
-  const line = (i: number, stream: LogStream = 'stdout'): LogEvent => ({
-    line: `  linha ${i}  `,
-    step: 'git',
-    stream,
-    ts: new Date(2026, 0, 2, 14, 3, 7).getTime() + i * 1000,
-  });
+  const line = (i: number, stream: LogStream = 'stdout'): LogLine => {
+    const ts = new Date(2026, 0, 2, 14, 3, 7).getTime() + i * 1000;
+    return { line: `  linha ${i}  `, step: 'git', stream, ts, seq: i, time: logTime(ts) };
+  };
 
   it('empty: "aguardando eventos…"; the first line replaces it', () => {
     const { rerender } = render(<LogView logs={[]} />);
