@@ -1,25 +1,30 @@
-// Event throughput in the driver's path: `deps::run_streamed` on a child that writes N log lines
-// as fast as it can, every line becoming a "setup://log" event, against the reference
-// `sh -c '<same child> | wc -l'` (the same lines read raw from a pipe), timed alternately in the
-// same run.
+// Event throughput in the driver's path: `deps::run_streamed` on the burst child (log_burst, N
+// lines as fast as it can), every line a "setup://log" event, against the reference: the same
+// child's output read raw from a pipe in this process (burst_lines.hpp). The two alternate, round
+// by round, in one run.
 //  - events_memory_bench (Google Benchmark, memory host): the host only records each event's JSON
-//    text. Counters: lines_per_s (run_streamed), ref_lines_per_s, ratio = run_streamed time /
-//    reference time.
-//  - events_driver_bench (stdio host, as in vantorin-setup-driver): every event is written as a
-//    protocol line to standard output, which the caller pipes into a reader (`| wc -l`). It prints
-//    one result line per round on standard error and ends.
+//    text. Counters: lines_per_s, ref_lines_per_s, ratio = run_streamed time / reference time.
+//  - events_driver_bench (stdio host, as in vantorin-setup-driver): every event is a protocol line
+//    on standard output, which this process reads back from a pipe (as the driver's peer does),
+//    counting the lines and taking each one's lag from the write time it carries. One result line
+//    per round on standard error, then the medians.
+#include "bench/events/burst_lines.hpp"
 #include "deps/run_streamed.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/shell.hpp"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #ifdef VANTORIN_BENCH_MEMORY_HOST
 #include "shell/memory/memory_host.hpp"
@@ -30,37 +35,18 @@
 namespace {
 
 using namespace vantorin;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-constexpr const char* line_format = "log line %g: compiling vantorin module with some detail text";
-
-std::vector<std::string> child_args(long lines) {
-  return {"-f", line_format, std::to_string(lines)};
-}
+const std::string burst_child = VANTORIN_BENCH_LOG_BURST;
 
 // Time of one run_streamed over `lines` lines; the child's exit code must be 0.
 double time_run_streamed(const events::MaybeApp& app, long lines) {
   const auto start = Clock::now();
-  auto code = runtime::block_on(deps::run_streamed(app, events::StepId::git, "seq", child_args(lines)));
+  auto code = runtime::block_on(
+      deps::run_streamed(app, events::StepId::git, burst_child, {std::to_string(lines)}));
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (!code || *code != 0) {
     std::fprintf(stderr, "run_streamed failed\n");
-    std::exit(1);
-  }
-  return seconds;
-}
-
-// Time of `sh -c "seq … | wc -l"`; its count must be `lines`.
-double time_reference(long lines) {
-  const std::string command = fmt::format("seq -f '{}' {} | wc -l", line_format, lines);
-  const auto start = Clock::now();
-  FILE* pipe = ::popen(command.c_str(), "r");
-  long counted = -1;
-  if (pipe == nullptr || std::fscanf(pipe, "%ld", &counted) != 1) counted = -1;
-  const int status = pipe ? ::pclose(pipe) : -1;
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (status != 0 || counted != lines) {
-    std::fprintf(stderr, "reference failed (%ld lines)\n", counted);
     std::exit(1);
   }
   return seconds;
@@ -79,14 +65,14 @@ void BM_RunStreamedVsPipe(benchmark::State& state) {
   for (auto _ : state) {
     shell::memory::clear_records(app);
     const double a = time_run_streamed(app, lines);
-    const double b = time_reference(lines);
-    // One log event per line plus the "$ seq …" line.
-    if (shell::memory::events(app).size() != static_cast<std::size_t>(lines) + 1) {
-      state.SkipWithError("lost events");
+    const auto b = bench::read_burst_raw(burst_child, lines);
+    // One log event per line plus the command line.
+    if (shell::memory::events(app).size() != static_cast<std::size_t>(lines) + 1 || b.lines != lines) {
+      state.SkipWithError("lost lines");
       return;
     }
     ours += a;
-    reference += b;
+    reference += b.seconds;
     state.SetIterationTime(a);
   }
   const double n = static_cast<double>(state.iterations());
@@ -103,27 +89,97 @@ BENCHMARK_MAIN();
 
 #else  // the stdio host
 
+namespace {
+
+// Reads the host's protocol lines back from the pipe that replaced standard output: counts the
+// log events of the burst and takes each one's lag when it is read.
+struct ProtocolReader {
+  int fd = -1;
+  std::atomic<long> seen{0};
+  std::atomic<long long> last_read_us{0};
+  std::mutex lock;
+  std::vector<double> lags;
+
+  void run() {
+    std::vector<char> buffer(65536);
+    std::string pending;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n <= 0) return;
+      const long long now = bench::realtime_us();
+      pending.append(buffer.data(), static_cast<std::size_t>(n));
+      std::size_t from = 0;
+      std::lock_guard guard(lock);
+      for (std::size_t lf; (lf = pending.find('\n', from)) != std::string::npos; from = lf + 1) {
+        const std::string_view text = std::string_view(pending).substr(from, lf - from);
+        const auto at = text.find(R"("line":"line )");
+        long number = 0;
+        long long us = 0;
+        if (at != std::string_view::npos && bench::parse_burst_line(text.substr(at + 8), number, us)) {
+          lags.push_back(static_cast<double>(now - us) / 1000);
+          last_read_us = now;
+          ++seen;
+        }
+      }
+      pending.erase(0, from);
+    }
+  }
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
 // events_driver_bench [lines] [rounds]
 int main(int argc, char** argv) {
-  const long lines = argc > 1 ? std::atol(argv[1]) : 200000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const long lines = argc > 1 ? std::atol(argv[1]) : 20000;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0 || ::dup2(pipe_fds[1], STDOUT_FILENO) < 0) return 1;
+  ::close(pipe_fds[1]);
+  ProtocolReader reader;
+  reader.fd = pipe_fds[0];
+  std::thread reading([&] { reader.run(); });
+
   shell::RunSpec spec;
   spec.on_invoke = [](const shell::AppHandle&, shell::Invoke&) { return false; };
   spec.on_window_event = [](const shell::AppHandle&, const shell::WindowEvent&) {
     return shell::CloseAnswer::allow;
   };
-  spec.on_ready = [lines, rounds](const shell::AppHandle& app) {
-    std::thread([app, lines, rounds] {
-      std::vector<double> ratios;
+  std::vector<double> ratios, p99s, ref_p99s;
+  spec.on_ready = [&](const shell::AppHandle& app) {
+    std::thread([&, app] {
       for (int round = 0; round < rounds; ++round) {
-        const double a = time_run_streamed(app, lines);
-        const double b = time_reference(lines);
+        {
+          std::lock_guard guard(reader.lock);
+          reader.lags.clear();
+          reader.seen = 0;
+        }
+        const long long start_us = bench::realtime_us();
+        (void)time_run_streamed(app, lines);
+        // The run ends when its last event is written; it counts once the reader has it.
+        while (reader.seen < lines) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double ours = static_cast<double>(reader.last_read_us - start_us) / 1e6;
+        bench::LagStats lag;
+        {
+          std::lock_guard guard(reader.lock);
+          lag = bench::lag_stats(reader.lags);
+        }
+        const auto ref = bench::read_burst_raw(burst_child, lines);
+        ratios.push_back(ours / ref.seconds);
+        p99s.push_back(lag.p99);
+        ref_p99s.push_back(ref.lag.p99);
         std::fprintf(stderr,
-                     "round %d: %ld lines: run_streamed %.1f ms (%.0f lines/s), reference %.1f ms "
-                     "(%.0f lines/s), ratio %.2f\n",
-                     round, lines, a * 1e3, static_cast<double>(lines) / a, b * 1e3,
-                     static_cast<double>(lines) / b, a / b);
+                     "round %d: %ld lines: driver %.1f ms (lag p50 %.1f, p99 %.1f, max %.1f ms); "
+                     "pipe read %.1f ms (lag p99 %.1f ms); ratio %.2f\n",
+                     round, lines, ours * 1e3, lag.p50, lag.p99, lag.max, ref.seconds * 1e3,
+                     ref.lag.p99, ours / ref.seconds);
       }
+      std::fprintf(stderr, "median of %d rounds: ratio %.2f, driver lag p99 %.1f ms, pipe read lag p99 %.1f ms\n",
+                   rounds, median(ratios), median(p99s), median(ref_p99s));
       (void)shell::destroy_window(app, "main");
     }).detach();
   };
@@ -131,6 +187,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", ran.error().chain().c_str());
     return 1;
   }
+  ::close(STDOUT_FILENO);
+  reading.join();
   return 0;
 }
 

@@ -40,13 +40,13 @@ def size_and_crc(path: str) -> tuple[int, int]:
     return size, crc & 0xFFFFFFFF
 
 
-def compress(exe: str, out, level: int) -> None:
+def compress(exe: str, out, level: int, threads: int) -> None:
     zstd = shutil.which("zstd")
     if zstd is None:
         sys.exit("pack_payload: the `zstd` command is needed (Debian: apt-get install zstd)")
     out.flush()
     with open(exe, "rb") as source:
-        subprocess.run([zstd, f"-{level}", "-T1", "--check", "--no-progress", "-q", "-c"],
+        subprocess.run([zstd, f"-{level}", f"-T{threads}", "--check", "--no-progress", "-q", "-c"],
                        stdin=source, stdout=out, check=True)
 
 
@@ -58,6 +58,9 @@ def main() -> int:
                         help="write the container of a build without the application")
     parser.add_argument("--level", type=int, default=19, choices=range(1, 20), metavar="1..19",
                         help="zstd compression level (default 19)")
+    parser.add_argument("--threads", type=int, default=1, metavar="N",
+                        help="compression threads (default 1; 0: one per core). The frame's "
+                             "level and window are the same; only packing is faster")
     parser.add_argument("--out", required=True, help="the container file to write")
     args = parser.parse_args()
 
@@ -81,7 +84,7 @@ def main() -> int:
             else:
                 size, crc = size_and_crc(args.exe)
                 out.write(header(version, size, crc, 0))
-                compress(args.exe, out, args.level)
+                compress(args.exe, out, args.level, args.threads)
         os.replace(temp, args.out)
     except BaseException:
         os.unlink(temp)
