@@ -30,10 +30,14 @@ std::string describe_exception(std::exception_ptr e);
 // Called when a spawned task ends by throwing: the fault is reported, never fatal.
 void report_task_fault(std::exception_ptr e);
 
-// Runs `task` on the worker pool; nothing waits for it.
+// Runs `task` on the worker pool; nothing waits for it. The task never starts inside the caller:
+// `co_spawn` dispatches its first step, which on a worker thread would run the task inline up to
+// its first suspension, so the start is posted and the caller goes on at once.
 inline void spawn(asio::awaitable<void> task) {
-  asio::co_spawn(workers(), std::move(task), [](std::exception_ptr e) {
-    if (e) report_task_fault(e);
+  asio::post(workers(), [task = std::move(task)]() mutable {
+    asio::co_spawn(workers(), std::move(task), [](std::exception_ptr e) {
+      if (e) report_task_fault(e);
+    });
   });
 }
 

@@ -40,6 +40,24 @@ TEST(Runtime, AThrowingSpawnedTaskDoesNotEndTheProcess) {
             7);
 }
 
+// A task spawned from a worker never runs inside its caller: it can wait for what the caller does
+// after `spawn`. Started inline, it would wait for its own caller and give up.
+TEST(Runtime, ASpawnedTaskStartsAfterItsCallerGoesOn) {
+  std::promise<void> caller_went_on;
+  std::promise<bool> task_saw;
+  auto went_on = caller_went_on.get_future().share();
+  block_on([](std::promise<void>& caller_went_on, std::shared_future<void> went_on,
+              std::promise<bool>& task_saw) -> asio::awaitable<void> {
+    spawn([](std::shared_future<void> went_on, std::promise<bool>* saw) -> asio::awaitable<void> {
+      saw->set_value(went_on.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+      co_return;
+    }(went_on, &task_saw));
+    caller_went_on.set_value();
+    co_return;
+  }(caller_went_on, went_on, task_saw));
+  EXPECT_TRUE(task_saw.get_future().get());
+}
+
 TEST(Channel, DeliversEverySentValueInOrderThenCloses) {
   auto [sender, receiver] = make_channel<int>();
   std::vector<std::thread> producers;

@@ -8,8 +8,10 @@
 //   out <text> / err <text>   write to standard output / error; escapes \n \r \t \\ \xNN
 //   big <bytes>               write that many bytes of numbered lines to both streams, interleaved
 //   copy <from> <to>          copy a file, creating its folder (a "download")
+//   sleep <ms>                wait that many milliseconds (a slow tool)
 //   exit <code>               end with the code (decimal or 0x…); the default is 0
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -122,6 +125,7 @@ int run(const fs::path& self, const std::vector<std::string>& args) {
     if (command == "out") write_stream(1, unescape(rest));
     else if (command == "err") write_stream(2, unescape(rest));
     else if (command == "big") write_big(std::stoul(rest));
+    else if (command == "sleep") std::this_thread::sleep_for(std::chrono::milliseconds(std::stoul(rest)));
     else if (command == "copy") {
       std::istringstream words(rest);
       std::string from, to;
