@@ -35,7 +35,21 @@ bool log_colour_wanted(const std::optional<std::string>& no_color) {
   return !no_color || no_color->empty();
 }
 
+ColourMode log_colour_mode(bool wanted, platform::ConsoleColour system) {
+  if (!wanted) return ColourMode::never;
+  return system == platform::ConsoleColour::escape_sequences ? ColourMode::always : ColourMode::console_only;
+}
+
 namespace {
+spdlog::color_mode spdlog_colour(ColourMode mode) {
+  switch (mode) {
+    case ColourMode::always: return spdlog::color_mode::always;
+    case ColourMode::console_only: return spdlog::color_mode::automatic;
+    case ColourMode::never: return spdlog::color_mode::never;
+  }
+  return spdlog::color_mode::never;
+}
+
 spdlog::level::level_enum spdlog_level(LogLevel level) {
   switch (level) {
     case LogLevel::trace: return spdlog::level::trace;
@@ -52,9 +66,8 @@ spdlog::level::level_enum spdlog_level(LogLevel level) {
 
 Result<void> install_console_log(LogStream stream) {
   try {
-    // Colour only ever reaches a terminal; with NO_COLOR it never does.
-    const auto mode = log_colour_wanted(platform::get_env("NO_COLOR")) ? spdlog::color_mode::automatic
-                                                                       : spdlog::color_mode::never;
+    const auto mode =
+        spdlog_colour(log_colour_mode(log_colour_wanted(platform::get_env("NO_COLOR")), platform::console_colour()));
     std::shared_ptr<spdlog::logger> logger =
         stream == LogStream::standard_error ? spdlog::stderr_color_mt("vantorin-setup", mode)
                                             : spdlog::stdout_color_mt("vantorin-setup", mode);

@@ -2,6 +2,7 @@
 // The process-wide console log. The program's own code writes no records; the log carries what the
 // libraries report. Each record is one line: time, level, origin and message.
 
+#include "platform/console.hpp"
 #include "support/error.hpp"
 
 #include <optional>
@@ -22,6 +23,12 @@ LogLevel log_level_from_filter(const std::optional<std::string>& filter);
 
 // Colour unless NO_COLOR holds a non-empty value.
 bool log_colour_wanted(const std::optional<std::string>& no_color);
+
+enum class ColourMode { always, console_only, never };
+// How the log colours its records: always when colour is wanted, wherever the records go; only on
+// a console where colour is a console attribute (elsewhere there is nothing to colour, and the
+// console's coloured writes would lose the text).
+ColourMode log_colour_mode(bool wanted, platform::ConsoleColour system);
 
 enum class LogStream { standard_output, standard_error };
 

@@ -13,4 +13,5 @@ void write_stdout(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
+ConsoleColour console_colour() { return ConsoleColour::console_attributes; }
 }  // namespace vantorin::platform
