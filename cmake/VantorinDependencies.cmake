@@ -7,7 +7,14 @@ set(VANTORIN_DEPS_DIR ${PROJECT_SOURCE_DIR}/.deps CACHE PATH "Sources fetched by
 
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest is built from source with the project's compiler, so the cross build gets its own.
+set(VANTORIN_GOOGLETEST_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest source folder (the one holding googletest/ and googlemock/)")
+if(NOT EXISTS ${VANTORIN_GOOGLETEST_DIR}/CMakeLists.txt)
+  message(FATAL_ERROR "No GoogleTest sources in ${VANTORIN_GOOGLETEST_DIR}: run scripts/deps, or set "
+                      "VANTORIN_GOOGLETEST_DIR to a GoogleTest source folder")
+endif()
+add_subdirectory(${VANTORIN_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 if(NOT TARGET GTest::gmock)
   add_library(GTest::gtest ALIAS gtest)
   add_library(GTest::gmock ALIAS gmock)

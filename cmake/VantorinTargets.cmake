@@ -11,12 +11,17 @@ else()
   set(VANTORIN_OS posix)
 endif()
 
+# Headers generated from the project's settings: build_version.hpp carries the project's version,
+# which is written only in the root CMakeLists.txt.
+set(VANTORIN_GENERATED_INCLUDE ${PROJECT_BINARY_DIR}/generated-include)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/build_version.hpp.in ${VANTORIN_GENERATED_INCLUDE}/build_version.hpp @ONLY)
+
 # vantorin_library(name SOURCES … [DEPENDS …]) — one CMake library per source folder.
 function(vantorin_library name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${name} STATIC ${arg_SOURCES})
   target_compile_options(${name} PRIVATE ${VANTORIN_WARNINGS})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/installer/src)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/installer/src ${VANTORIN_GENERATED_INCLUDE})
   target_link_libraries(${name} PUBLIC ${arg_DEPENDS} PRIVATE ${arg_PRIVATE_DEPENDS})
 endfunction()
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Checks the Windows resources of a built executable: the version resource (texts and fixed
-versions 2.0.1.0), the manifest (asInvoker, uiAccess false, Common Controls 6.0.0.0, per-monitor
-DPI awareness) and the icon
-group 32512 with its one 256 x 256 image of 16 colours, equal to the image of the icon file.
+"""Checks the Windows resources of a built executable: the version resource (texts, and fixed
+versions of the project's version with a fourth part 0), the manifest (asInvoker, uiAccess false,
+Common Controls 6.0.0.0, per-monitor DPI awareness) and the icon group 32512 with its one
+256 x 256 image of 16 colours, equal to the image of the icon file.
 
-  check-resources.py <program.exe> <icon.ico>
+  check-resources.py <program.exe> <icon.ico> <version, e.g. 2.0.1>
 """
 import struct
 import sys
@@ -68,7 +68,8 @@ def version_text(block, key):
 
 
 def main():
-    exe, ico = sys.argv[1:3]
+    exe, ico, project_version = sys.argv[1:4]
+    major, minor, patch = (int(part) for part in project_version.split("."))
     resources = read_resources(exe)
     problems = []
 
@@ -77,7 +78,7 @@ def main():
         problems.append("no version resource")
     else:
         expected = {"FileDescription": "Vantorin Setup", "ProductName": "Vantorin Setup",
-                    "FileVersion": "2.0.1", "ProductVersion": "2.0.1", "CompanyName": "Vantorin"}
+                    "FileVersion": project_version, "ProductVersion": project_version, "CompanyName": "Vantorin"}
         for key, value in expected.items():
             if version_text(version, key) != value:
                 problems.append(f"{key} is {version_text(version, key)!r}, not {value!r}")
@@ -88,8 +89,9 @@ def main():
             problems.append("no fixed file information")
         else:
             file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", version, fixed + 8)
-            if (file_ms, file_ls, product_ms, product_ls) != (0x20000, 0x10000, 0x20000, 0x10000):
-                problems.append("fixed file and product versions are not 2.0.1.0")
+            ms, ls = major << 16 | minor, patch << 16
+            if (file_ms, file_ls, product_ms, product_ls) != (ms, ls, ms, ls):
+                problems.append(f"fixed file and product versions are not {project_version}.0")
 
     manifest = resources.get((RT_MANIFEST, 1), b"").decode("utf-8", "replace")
     for needle in ('level="asInvoker"', 'uiAccess="false"', 'name="Microsoft.Windows.Common-Controls"',

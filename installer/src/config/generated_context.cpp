@@ -1,3 +1,4 @@
+#include "build_version.hpp"
 #include "config/page_origin.hpp"
 #include "config/page_scripts.hpp"
 #include "config/setup_context.hpp"
@@ -42,7 +43,7 @@ SetupContext generated_context(EmbeddedAssets assets) {
       .config =
           {
               .product_name = "Vantorin Setup",
-              .version = "2.0.1",
+              .version = build::version,
               .identifier = "com.vantorin.setup",
               .windows = {main_window_settings()},
               .security =
@@ -60,7 +61,7 @@ SetupContext generated_context(EmbeddedAssets assets) {
       .package =
           {
               .name = "Vantorin Setup",
-              .version = {2, 0, 1},
+              .version = {build::version_major, build::version_minor, build::version_patch},
               .authors = {},
               .description = "Installs, updates and removes Vantorin for the current user.",
               .package_name = "vantorin-installer",

@@ -1,3 +1,4 @@
+#include "build_version.hpp"
 #include "config/page_scripts.hpp"
 #include "config/setup_context.hpp"
 
@@ -21,7 +22,10 @@ TEST(GeneratedContext, DescribesTheHiddenFramelessWindowMain) {
   EXPECT_NE(window.additional_browser_arguments.find("--autoplay-policy=no-user-gesture-required"),
             std::string_view::npos);
   EXPECT_EQ(context.config.product_name, "Vantorin Setup");
-  EXPECT_EQ(context.config.version, "2.0.1");
+  // The project's version, in both forms.
+  EXPECT_EQ(context.config.version, build::version);
+  const auto& v = context.package.version;
+  EXPECT_EQ(std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch), build::version);
   EXPECT_EQ(context.config.identifier, "com.vantorin.setup");
   EXPECT_FALSE(context.config.security.content_security_policy.has_value());
   EXPECT_EQ(context.package.package_name, "vantorin-installer");

@@ -17,5 +17,5 @@ function(vantorin_windows_resources program)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${icon_file};${manifest_file}")
   add_test(NAME config_windows_resources_${program}
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/check-resources.py
-                   $<TARGET_FILE:${program}> ${icon_file})
+                   $<TARGET_FILE:${program}> ${icon_file} ${PROJECT_VERSION})
 endfunction()
