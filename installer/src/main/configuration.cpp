@@ -7,17 +7,24 @@
 
 namespace vantorin::start {
 
+Result<void> on_configuration_thread(std::function<void()> work) {
+  auto ran = platform::run_on_thread_with_stack(configuration_stack_bytes, configuration_thread_name,
+                                                std::move(work));
+  if (!ran) return fail(context(std::string(thread_start_failure), std::move(ran).error()));
+  return {};
+}
+
 Result<config::SetupContext> build_configuration() {
   std::optional<config::SetupContext> built;
   std::string failure;
-  const auto ran = platform::run_on_thread_with_stack(configuration_stack_bytes, [&] {
+  auto ran = on_configuration_thread([&] {
     try {
       built.emplace(config::build_context(config::embedded_assets()));
     } catch (...) {
       failure = runtime::describe_exception(std::current_exception());
     }
   });
-  if (!ran) return fail(context(std::string(thread_start_failure), ran.error()));
+  if (!ran) return fail(std::move(ran).error());
   if (!built) return fail("the configuration failed while it was being created: " + failure);
   return std::move(*built);
 }

@@ -17,15 +17,19 @@ int use_stack(int levels) {
   return use_stack(levels - 1) + block[sizeof block - 1];
 }
 
-TEST(BigStackThread, WorkRunsOnAStackOfTheSizeAskedFor) {
+TEST(BigStackThread, WorkRunsOnANamedThreadWithAStackOfTheSizeAskedFor) {
   std::size_t size = 0;
   int sum = -1;
-  ASSERT_TRUE(run_on_thread_with_stack(8 * mib, [&] {
+  std::string name;
+  ASSERT_TRUE(run_on_thread_with_stack(8 * mib, "stack-test", [&] {
     size = current_thread_stack_size();
+    name = current_thread_name();
     sum = use_stack(6 * 16);  // 6 MiB: more than a default Windows stack holds
   }));
   EXPECT_GE(size, 8 * mib);
   EXPECT_GE(sum, 0);
+  EXPECT_EQ(name, "stack-test");
+  EXPECT_NE(current_thread_name(), "stack-test");
 }
 
 }  // namespace
