@@ -1,5 +1,6 @@
-# Shared by scripts/run and the window tests (sourced): a sandbox profile, a virtual desktop and
-# the program's window on it.
+#!/usr/bin/env bash
+# Shared by scripts/run and the window tests (sourced by bash, under their "set -euo pipefail"): a
+# sandbox profile, a virtual desktop and the program's window on it.
 
 # make_profile <folder>: a fresh user profile in <folder>, exported as the program's environment,
 # with the Environment key every profile has and a WebView2 runtime version in its registry file,

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The installation through the Linux window: under Xvfb with openbox and xcompmgr, the setup
 # program (built with the stand-in application as payload) is driven by mouse clicks on the page's
 # buttons — "Instalar", "Instalar agora", then "Concluir" on the done screen — in a sandbox
@@ -9,7 +9,7 @@
 #
 # The buttons are found on the screenshots by the accent colour of the primary button
 # (find_button.py); "Concluir" is the button left of "Abrir Vantorin". Linux only.
-set -eu
+set -euo pipefail
 
 program=${1:?usage: run-window-install.sh <vantorin-setup> [output folder]}
 out=${2:-$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-install.XXXXXX")}

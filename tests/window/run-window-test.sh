@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The window test: under Xvfb with openbox and xcompmgr, the program starts, its page calls
 # show_window, the window is 780 x 560, frameless and centred, a screenshot is taken, and Alt+F4
 # (pressed twice, 50 ms apart) gives one "app://closing" and exit code 0 about 210 ms later.
@@ -9,7 +9,7 @@
 # The window check program of shell/webkitgtk prints "app://closing <ms>" and "exit <ms>" lines,
 # from which the delay is measured exactly; for any other program (vantorin-setup) the delay is
 # measured from the key press to the end of the process. Linux only.
-set -eu
+set -euo pipefail
 
 program=${1:?usage: run-window-test.sh <program> [output folder]}
 out=${2:-$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-test.XXXXXX")}
