@@ -5,6 +5,7 @@
 #include "integration/data_cleanup.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
+#include "platform/os_error.hpp"
 #include "platform/registry.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
@@ -15,13 +16,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace vantorin::integration {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 
 // The immutable attribute through chattr; false when the tool or the file system cannot set it.
 bool set_immutable(const fs::path& path, bool on) {
@@ -47,6 +48,31 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
+template <class T>
+Result<> as_void(const Result<T>& r) {
+  if (!r) return std::unexpected(r.error());
+  return {};
+}
+
+// One change that must fail on the locked store, and the context phrase its error must carry
+// (none: the system's error itself).
+struct Change {
+  const char* name;
+  Result<> result;
+  std::string_view phrase;
+};
+
+// Each change's error reads as its phrase, ": " and the system's refusal of the file's replacement.
+void expect_refused(const std::vector<Change>& changes) {
+  const std::string refusal = platform::os_error(EPERM).chain();
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    ASSERT_FALSE(change.result) << "reported a success that the file could not hold";
+    EXPECT_EQ(change.result.error().chain(),
+              change.phrase.empty() ? refusal : fmt::format("{}: {}", change.phrase, refusal));
+  }
+}
+
 TEST(ReadOnlyRegistry, EveryChangeFailsAndTheFileStaysIntact) {
   testing::SandboxProfile profile;
   const fs::path install_dir = profile.local_app_data / "Programs" / "Vantorin";
@@ -59,27 +85,15 @@ TEST(ReadOnlyRegistry, EveryChangeFailsAndTheFileStaysIntact) {
   Immutable locked(profile.registry_file);
   if (!locked.on) GTEST_SKIP() << "no immutable attribute on this file system (or not root)";
 
-  struct Change {
-    const char* name;
-    Result<> result;
-  };
-  const auto as_void = [](auto r) -> Result<> {
-    if (!r) return std::unexpected(r.error());
-    return {};
-  };
-  const std::vector<Change> changes = {
-      {"add to PATH", as_void(add_to_user_path(profile.home / "other"))},
-      {"remove from PATH", as_void(remove_from_user_path(profile.home / "bin"))},
-      {"write the uninstall entry", write_uninstall_key({install_dir, "2.0.0", 3, 99})},
-      {"delete the uninstall entry", delete_uninstall_key()},
-      {"schedule the data clean-up", schedule_data_cleanup(profile.roaming_app_data / "vantorin")},
-      {"create a key", as_void(platform::create_key(platform::RegistryRoot::current_user, "Software\\New"))},
-  };
-  for (const auto& change : changes) {
-    SCOPED_TRACE(change.name);
-    ASSERT_FALSE(change.result) << "reported a success that the file could not hold";
-    EXPECT_THAT(change.result.error().chain(), HasSubstr("(os error "));
-  }
+  // The uninstall key exists, so its first value is what fails; RunOnce does not, so its key is.
+  expect_refused({
+      {"add to PATH", as_void(add_to_user_path(profile.home / "other")), "gravando PATH do usuário"},
+      {"remove from PATH", as_void(remove_from_user_path(profile.home / "bin")), "gravando PATH do usuário"},
+      {"write the uninstall entry", write_uninstall_key({install_dir, "2.0.0", 3, 99}), ""},
+      {"delete the uninstall entry", delete_uninstall_key(), "removendo chave de desinstalação"},
+      {"schedule the data clean-up", schedule_data_cleanup(profile.roaming_app_data / "vantorin"), "abrindo RunOnce"},
+      {"create a key", as_void(platform::create_key(platform::RegistryRoot::current_user, "Software\\New")), ""},
+  });
   EXPECT_EQ(testing::read_file(profile.registry_file), before);
   EXPECT_EQ(names_in(profile.registry_file.parent_path()), folder_before);
 
@@ -88,6 +102,18 @@ TEST(ReadOnlyRegistry, EveryChangeFailsAndTheFileStaysIntact) {
   ASSERT_TRUE(existing);
   EXPECT_EQ(existing->version, "1.0.0");
   EXPECT_EQ(existing->fix, 2u);
+}
+
+TEST(ReadOnlyRegistry, AMissingUninstallKeyAndAnExistingRunOnceFailAtTheirOtherStep) {
+  testing::SandboxProfile profile;
+  ASSERT_TRUE(platform::create_key(platform::RegistryRoot::current_user, run_once_key_path));
+  Immutable locked(profile.registry_file);
+  if (!locked.on) GTEST_SKIP() << "no immutable attribute on this file system (or not root)";
+  expect_refused({
+      {"write the uninstall entry", write_uninstall_key({profile.home / "Vantorin", "2.0.0", 3, 99}),
+       "criando chave de desinstalação"},
+      {"schedule the data clean-up", schedule_data_cleanup(profile.roaming_app_data / "vantorin"), "gravando RunOnce"},
+  });
 }
 
 }  // namespace

@@ -123,7 +123,11 @@ Result<> modify(Change&& change) {
   }
   auto doc = load(*file);
   if (!doc) return std::unexpected(doc.error());
+  const json before = *doc;
   if (auto changed = change(*doc); !changed) return changed;
+  // Nothing to write (a key that exists already, as RegCreateKeyExW opens it): the file stays as
+  // it is, and a store that cannot be written does not fail the call.
+  if (*doc == before) return {};
   return store(*file, *doc);
 }
 
