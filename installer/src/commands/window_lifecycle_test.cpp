@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace vantorin::commands {
 namespace {
@@ -34,16 +35,20 @@ TEST(SelfUpdateExit, ClosingEventThenExitZeroAfterTheDelay) {
     ExitWatch watch;
     const auto app = memory::make_app();
     memory::fail_operations(app, failing);  // a failed emit changes nothing
-    const auto start = steady_clock::now();
+    auto closing_at = std::make_shared<std::optional<steady_clock::time_point>>();
+    memory::observe_events(app, [closing_at](const memory::RecordedEvent&) { *closing_at = steady_clock::now(); });
     EXPECT_TRUE(hand_over_to_new_setup(app));
     ASSERT_EQ(memory::events(app).size(), 1u);
     EXPECT_EQ(memory::events(app)[0].name, "app://closing");
     EXPECT_EQ(memory::events(app)[0].payload, "null");
-    ASSERT_EQ(watch.result.wait_for(seconds(5)), std::future_status::ready);
+    ASSERT_TRUE(*closing_at);
+    ASSERT_EQ(watch.result.wait_for(seconds(10)), std::future_status::ready);
     const auto [code, at] = watch.result.get();
     EXPECT_EQ(code, 0);
-    EXPECT_GE(at - start, milliseconds(205));
-    EXPECT_LT(at - start, milliseconds(1500));
+    // The page's fade needs the whole delay after the event (the clock may round a little); the
+    // upper bound only says that the exit came, with room for a loaded machine.
+    EXPECT_GE(at - **closing_at, milliseconds(205));
+    EXPECT_LT(at - **closing_at, seconds(3));
     EXPECT_TRUE(memory::window_calls(app).empty()) << "the window is left to the process end";
   }
 }

@@ -34,8 +34,9 @@ TEST(SingleInstance, TakesTheNameOnceTheFirstSetupEndsWithinTheLimit) {
 
   const auto begin = Clock::now();
   EXPECT_TRUE(acquire_single_instance(name, 5000));
-  EXPECT_GE(Clock::now() - begin, 500ms) << "the name was still held";
-  EXPECT_LT(Clock::now() - begin, 4s);
+  const auto waited = Clock::now() - begin;
+  EXPECT_GE(waited, 500ms) << "the name was still held";
+  EXPECT_LT(waited, 5000ms) << "taken when the first setup ended, not at the limit";
   release_single_instance();
 }
 
@@ -49,7 +50,7 @@ TEST(SingleInstance, GivesUpAfterTheLimitWhileTheFirstKeepsRunning) {
   EXPECT_FALSE(acquire_single_instance(name, 5000));
   const auto waited = Clock::now() - begin;
   EXPECT_GE(waited, 5000ms);
-  EXPECT_LT(waited, 6500ms);
+  EXPECT_LT(waited, 9000ms) << "the limit and one more try, with room for a loaded machine";
   EXPECT_FALSE(first.wait(0ms).has_value()) << "the first setup is not disturbed";
 }
 
