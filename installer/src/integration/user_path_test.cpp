@@ -4,7 +4,9 @@
 #include "support/text.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/setting_change_listener.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace vantorin::integration {
@@ -115,7 +117,14 @@ TEST_F(UserPathTest, UnreadableValueIsNeverReplaced) {
   EXPECT_EQ(stored(), odd);
 }
 
-TEST_F(UserPathTest, BroadcastReturns) { broadcast_environment_change(); }
+// The broadcast needs a window of the test's own to land in. Under Wine without a display none can
+// be made; ctest runs this test once more on a virtual desktop of Wine's null driver, where it can.
+TEST_F(UserPathTest, BroadcastReachesATopLevelWindow) {
+  testing::SettingChangeListener listener;
+  if (!listener.listening()) GTEST_SKIP() << listener.why_not();
+  broadcast_environment_change();
+  EXPECT_THAT(listener.areas(), ::testing::Contains("Environment"));
+}
 
 }  // namespace
 }  // namespace vantorin::integration
