@@ -1,6 +1,6 @@
-// The pieces the end-to-end scenarios share: the page server, the driver peer, the bridge that the
-// page gets in place of the window host's, the sandbox profile and the machine views (registry,
-// shortcuts, PATH) for the native stand-in and for Wine.
+// The pieces the end-to-end scenarios share: the page server, the driver peer, the page on the
+// program's own page scripts with the test in the window host's place, the sandbox profile and the
+// machine views (registry, shortcuts, PATH) for the native stand-in and for Wine.
 
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -172,45 +172,26 @@ export class Driver {
 
 // ---- the bridge the page gets ----
 
-// Runs in the page before its own scripts: a window.__VANTORIN__ of the documented shape whose
-// calls go to the test through bindings, plus a recorder of what the page showed.
-function bridgeScript() {
-  const listeners = new Map();
-  let nextListener = 1;
-  window.__vantorinDeliver = (name, payload) => {
-    for (const [id, cb] of [...(listeners.get(name) ?? new Map())]) {
-      try {
-        cb({ event: name, id, payload });
-      } catch (err) {
-        console.error('listener failed', err);
-      }
-    }
-  };
-  const call = (cmd, args) =>
-    window.__vantorinCall(cmd, args ?? {}).then((answer) => {
-      if ('err' in answer) throw answer.err;
-      return answer.ok;
-    });
-  const windowOp = (op) => window.__vantorinWindow(op).then(() => undefined);
-  window.__VANTORIN__ = {
-    invoke: (cmd, args) => call(cmd, args),
-    event: {
-      listen: (name, cb) => {
-        const id = nextListener++;
-        if (!listeners.has(name)) listeners.set(name, new Map());
-        listeners.get(name).set(id, cb);
-        return Promise.resolve(() => listeners.get(name)?.delete(id));
-      },
-    },
-    window: {
-      minimize: () => windowOp('minimize'),
-      close: () => windowOp('close'),
-      startDragging: () => windowOp('start_dragging'),
-      toggleMaximize: () => windowOp('toggle_maximize'),
-    },
-  };
+/**
+ * The page scripts the program ships, exactly as its configuration hands them to the window hosts
+ * (bridge first, then the dialog member), written by the build's vantorin-page-scripts.
+ */
+export function shippedPageScripts(command, args = []) {
+  const r = spawnSync(command, args, { encoding: 'utf8', env: { ...process.env, WINEDEBUG: '-all' } });
+  if (r.status !== 0) throw new Failure(`${command} ${args.join(' ')}: exit ${r.status ?? r.signal}: ${r.stderr}`);
+  const scripts = JSON.parse(r.stdout);
+  check(Array.isArray(scripts) && scripts.length === 2, `two page scripts expected, got ${r.stdout.slice(0, 200)}`);
+  return scripts;
+}
 
-  // What the user saw: every overall percentage, every state of every row, every log line.
+// As a host does: the bridge is the body of a function of `post`, which sends one message text
+// to the native side and answers the reply text. Here `post` is a binding to the test.
+function hostedBridge(bridge) {
+  return `(function (post) {\n${bridge}\n})((message) => window.__vantorinPost(message));\n`;
+}
+
+// What the user saw: every overall percentage, every state of every row, every log line.
+function recorderScript() {
   const seen = { pct: [], rows: {}, logs: [], alerts: [], titles: [] };
   window.__seen = seen;
   const push = (list, value) => {
@@ -244,24 +225,49 @@ function bridgeScript() {
 }
 
 /**
- * Opens the page in `context` with its bridge wired to `driver`. `pickFolder()` answers the
- * folder dialog. Resolves with the page.
+ * Opens the page in `context` on the shipped page `scripts`, its bridge wired to `driver`: the
+ * program's commands go to the driver; the shell's own operations (event subscriptions, window
+ * operations) are carried out here as the hosts do, and an event reaches the page only once it
+ * has subscribed to it. `pickFolder()` answers the folder dialog. Resolves with the page.
  */
-export async function openPage(context, url, driver, { pickFolder } = {}) {
+export async function openPage(context, url, driver, { pickFolder, scripts } = {}) {
+  check(scripts, 'openPage needs the shipped page scripts');
   const page = await context.newPage();
   page.on('pageerror', (err) => driver.pageErrors.push(String(err)));
   driver.pageErrors = [];
   driver.pageWindowOps = [];
-  await page.exposeBinding('__vantorinCall', (_source, cmd, args) => driver.call(cmd, args));
-  await page.exposeBinding('__vantorinWindow', async (_source, op) => {
-    driver.pageWindowOps.push(op);
-    if (op === 'close') driver.send({ window_event: 'close_requested' });
+  const listening = new Map(); // event name -> listener ids
+  const shellOperation = (cmd, args) => {
+    const [group, op] = cmd.slice('shell:'.length).split('|');
+    if (group === 'event' && (op === 'listen' || op === 'unlisten')) {
+      if (op === 'listen') {
+        if (!listening.has(args.event)) listening.set(args.event, new Set());
+        listening.get(args.event).add(args.id);
+      } else {
+        listening.get(args.event)?.delete(args.id);
+      }
+      return { ok: args.id };
+    }
+    if (group === 'window' && ['minimize', 'close', 'start_dragging', 'toggle_maximize'].includes(op)) {
+      driver.pageWindowOps.push(op);
+      if (op === 'close') driver.send({ window_event: 'close_requested' });
+      return { ok: null };
+    }
+    return { err: `Command ${cmd} not found` };
+  };
+  await page.exposeBinding('__vantorinPost', async (_source, text) => {
+    const { cmd, args } = JSON.parse(text);
+    if (cmd.startsWith('shell:')) return JSON.stringify(shellOperation(cmd, args ?? {}));
+    const answer = await driver.call(cmd, args);
+    return JSON.stringify('err' in answer ? { err: answer.err } : { ok: answer.ok ?? null });
   });
-  // Events reach the page in the order the driver sent them.
+  // Events reach the page in the order the driver sent them, one batch each, as the hosts call
+  // the bridge's delivery function.
   let chain = Promise.resolve();
   driver.onEvent = (msg) => {
+    if (!listening.get(msg.event)?.size) return;
     chain = chain
-      .then(() => page.evaluate(([n, p]) => window.__vantorinDeliver?.(n, p), [msg.event, msg.payload]))
+      .then(() => page.evaluate(([n, p]) => window.__vantorinDeliver([[n, p]]), [msg.event, msg.payload]))
       .catch(() => {});
   };
   driver.onDialog = () => {
@@ -269,7 +275,9 @@ export async function openPage(context, url, driver, { pickFolder } = {}) {
     driver.send({ dialog_result: folder ?? null });
   };
   driver.flushEvents = () => chain;
-  await page.addInitScript(bridgeScript);
+  await page.addInitScript({ content: hostedBridge(scripts[0]) });
+  await page.addInitScript({ content: scripts[1] });
+  await page.addInitScript(recorderScript);
   await page.goto(url);
   return page;
 }
@@ -359,6 +367,10 @@ export class NativePlatform {
 
   command(args) {
     return { command: this.driver, args };
+  }
+
+  pageScripts() {
+    return shippedPageScripts(path.join(path.dirname(this.driver), '../../tests/vantorin-page-scripts'));
   }
 
   writeRegistry(sb, doc) {
@@ -479,6 +491,11 @@ export class WinePlatform {
 
   command(args) {
     return { command: this.emulator, args: [this.driver, ...args] };
+  }
+
+  pageScripts() {
+    const program = path.join(path.dirname(this.driver), '../../tests/vantorin-page-scripts.exe');
+    return shippedPageScripts(this.emulator, [program]);
   }
 
   async recordOlderInstall(_sb, dir, version) {

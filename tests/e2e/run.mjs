@@ -56,10 +56,13 @@ async function shot(label) {
   await current.page.screenshot({ path: file }).catch(() => {});
 }
 
+// The page scripts the program ships: the page runs on them, as in the window.
+const scripts = platform.pageScripts();
+
 async function openSetup(sb, args = [], options = {}) {
   const driver = startDriver(sb, args);
   current.driver = driver;
-  const page = await openPage(context, pageUrl, driver, options);
+  const page = await openPage(context, pageUrl, driver, { ...options, scripts });
   current.page = page;
   return { driver, page };
 }
