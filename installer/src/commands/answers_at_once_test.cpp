@@ -74,6 +74,7 @@ TEST_F(AnswersAtOnce, StartInstallAnswersWhileASlowGitIsStillAnswering) {
 // wait for an answer that only comes after it: the wait gives up and the check fails.
 TEST_F(AnswersAtOnce, EachTaskEmitsItsFirstEventOnlyAfterTheAnswerCould) {
   state->origin = profile.local_app_data / "Programs" / "Vantorin";
+  testing::write_file(*state->origin / "uninstall.exe", "setup");  // an installation to remove
   struct Case {
     const char* command;
     json args;
@@ -93,11 +94,14 @@ TEST_F(AnswersAtOnce, EachTaskEmitsItsFirstEventOnlyAfterTheAnswerCould) {
     });
     const auto answer = shell::memory::invoke(handler, app, c.command, c.args, std::chrono::seconds(30));
     answered.set_value();
-    ASSERT_TRUE(answer);
-    EXPECT_TRUE(answer->has_value());
-    EXPECT_TRUE(first_event.get_future().get()) << "the task ran before the command answered";
+    auto held = first_event.get_future();
+    const bool came = held.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     wait_until_idle(state);
-    shell::memory::observe_events(app, nullptr);
+    shell::memory::observe_events(app, nullptr);  // before the locals it refers to go
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer->has_value()) << answer->error();
+    ASSERT_TRUE(came) << "no task event came";
+    EXPECT_TRUE(held.get()) << "the task ran before the command answered";
   }
 }
 
