@@ -1,6 +1,8 @@
 #pragma once
 // The two argument records that the page sends, and how their JSON forms are read.
 
+#include "install/install_options.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <expected>
@@ -9,14 +11,8 @@
 
 namespace vantorin::commands {
 
-struct InstallOptions {
-  std::string install_dir;  // as the user typed it, blanks included
-  bool desktop_shortcut = false;
-  bool add_to_path = false;
-  bool kill_running = false;
-  bool install_node = false;
-  bool install_gh = false;
-};
+// The installation's own record; the page's JSON form is read into it here.
+using InstallOptions = install::InstallOptions;
 
 struct UninstallOptions {
   bool remove_user_data = false;

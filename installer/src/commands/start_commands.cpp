@@ -9,6 +9,31 @@
 
 namespace vantorin::commands {
 
+namespace {
+
+// Clears the busy flag that a start command set, whatever the end of the task that holds it: the
+// pipeline's return, an exception, or the task's frame destroyed unfinished.
+struct BusyRelease {
+  SharedState state;
+  explicit BusyRelease(SharedState held) : state(std::move(held)) {}
+  BusyRelease(const BusyRelease&) = delete;
+  BusyRelease& operator=(const BusyRelease&) = delete;
+  ~BusyRelease() { state->busy.store(false); }
+};
+
+asio::awaitable<void> install_task(shell::AppHandle app, SharedState state, InstallOptions options) {
+  const BusyRelease release{std::move(state)};
+  co_await install::run_install_pipeline(std::move(app), std::move(options));
+}
+
+asio::awaitable<void> uninstall_task(shell::AppHandle app, SharedState state, std::filesystem::path dir,
+                                     bool remove_user_data) {
+  const BusyRelease release{std::move(state)};
+  (void)co_await uninstall::run_uninstall_pipeline(std::move(app), std::move(dir), remove_user_data);
+}
+
+}  // namespace
+
 StartAnswer start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
                           const Result<payload::PayloadHeader>& header) {
   if (!header) return std::unexpected(header.error().message());
@@ -28,7 +53,7 @@ StartAnswer start_install(const shell::AppHandle& app, const SharedState& state,
     std::lock_guard guard(state->install_dir_lock);
     state->install_dir = text_to_path(options.install_dir);
   }
-  runtime::spawn(install::run_install_task(app, state, std::move(options)));
+  runtime::spawn(install_task(app, state, std::move(options)));
   return {};
 }
 
@@ -39,7 +64,7 @@ StartAnswer start_uninstall(const shell::AppHandle& app, const SharedState& stat
     return std::unexpected(folder.error().message());
   auto dir = *state->origin;
   if (state->busy.exchange(true)) return std::unexpected("remoção já em andamento");
-  runtime::spawn(uninstall::run_uninstall_task(app, state, std::move(dir), options.remove_user_data));
+  runtime::spawn(uninstall_task(app, state, std::move(dir), options.remove_user_data));
   return {};
 }
 

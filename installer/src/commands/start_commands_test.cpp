@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace vantorin::commands {
@@ -86,6 +88,21 @@ TEST_F(StartInstall, AcceptedRunKeepsTheFolderAsTypedAndReleasesTheFlag) {
   wait_until_idle(state);
 }
 
+// The task a start command runs gives the flag back however the pipeline ends; here a fault inside
+// it (the first event throws) is reported to the page and the next call is accepted.
+TEST_F(StartInstall, TheTaskReleasesTheFlagAfterAnInternalFault) {
+  std::atomic<bool> thrown{false};
+  shell::memory::observe_events(app, [&](const shell::memory::RecordedEvent&) {
+    if (!thrown.exchange(true)) throw std::runtime_error("falha interna de teste");
+  });
+  ASSERT_TRUE(start_install(app, state, options, app_header()));
+  wait_until_idle(state);
+  ASSERT_FALSE(shell::memory::events(app).empty());
+  EXPECT_EQ(shell::memory::events(app).back().name, "setup://error");
+  EXPECT_TRUE(start_install(app, state, options, app_header()));
+  wait_until_idle(state);
+}
+
 TEST(StartUninstall, NeedsAnOriginThatIsAnInstallationAndOneRunAtATime) {
   testing::SandboxProfile profile;
   const auto app = shell::memory::make_app();
@@ -107,6 +124,17 @@ TEST(StartUninstall, NeedsAnOriginThatIsAnInstallationAndOneRunAtATime) {
   ASSERT_TRUE(start_uninstall(app, state, {false}));
   wait_until_idle(state);
   EXPECT_EQ(shell::memory::events(app).back().name, "setup://done");
+
+  // A fault inside the removal: reported, and the flag is free again.
+  testing::write_file(install / "uninstall.exe", "setup");
+  const auto faulty = shell::memory::make_app();
+  std::atomic<bool> thrown{false};
+  shell::memory::observe_events(faulty, [&](const shell::memory::RecordedEvent&) {
+    if (!thrown.exchange(true)) throw std::runtime_error("falha interna de teste");
+  });
+  ASSERT_TRUE(start_uninstall(faulty, state, {false}));
+  wait_until_idle(state);
+  EXPECT_EQ(shell::memory::events(faulty).back().name, "setup://error");
 }
 
 }  // namespace

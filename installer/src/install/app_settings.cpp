@@ -3,7 +3,6 @@
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "support/text.hpp"
-#include "update/build_info.hpp"
 #include "update/file_ops.hpp"
 
 #include <toml++/toml.h>
@@ -92,7 +91,5 @@ UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
   }
   return std::string(base_url);
 }
-
-UpdateUrlAnswer ensure_update_url() { return ensure_update_url_with(update::update_base_url()); }
 
 }  // namespace vantorin::install

@@ -23,7 +23,4 @@ std::filesystem::path settings_file_in(const std::filesystem::path& roaming_app_
 // file is replaced whole or not at all: a rewrite that fails (a full disk, say) leaves it as it was.
 UpdateUrlAnswer ensure_update_url_with(std::string_view base_url);
 
-// The same with the build-time update base URL.
-UpdateUrlAnswer ensure_update_url();
-
 }  // namespace vantorin::install

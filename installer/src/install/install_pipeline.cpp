@@ -54,7 +54,7 @@ asio::awaitable<void> run_dependency_step(const shell::AppHandle& app, StepId st
 
 // The payload step; gives the installed executable, or nothing after a fatal failure.
 asio::awaitable<std::optional<fs::path>> payload_step(const shell::AppHandle& app,
-                                                      const commands::InstallOptions& options,
+                                                      const InstallOptions& options,
                                                       const fs::path& install_dir) {
   events::emit_step(app, StepId::payload, StepStatus::running);
   if (options.kill_running) {
@@ -113,7 +113,7 @@ bool registry_step(const shell::AppHandle& app, const fs::path& install_dir, con
     events::fail_step(app, StepId::registry, std::move(registered).error());
     return false;
   }
-  auto url = ensure_update_url();
+  auto url = ensure_update_url_with(update::update_base_url());
   if (!url) {
     events::emit_log_line(app, StepId::registry, "stderr",
                           fmt::format("não gravei update_url (não-fatal): {}", url.error()));
@@ -151,7 +151,7 @@ Result<void> register_uninstall(const fs::path& install_dir, const fs::path& ins
 namespace {
 
 // The steps in order; `current` follows the step that runs, so that a fault can be reported on it.
-asio::awaitable<void> install_steps(shell::AppHandle app, commands::InstallOptions options, StepId& current) {
+asio::awaitable<void> install_steps(shell::AppHandle app, InstallOptions options, StepId& current) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::string> warnings;
   const fs::path install_dir = text_to_path(options.install_dir);  // blanks and all, as typed
@@ -191,13 +191,7 @@ asio::awaitable<void> install_steps(shell::AppHandle app, commands::InstallOptio
 
 }  // namespace
 
-asio::awaitable<void> run_install_pipeline(shell::AppHandle app, commands::InstallOptions options) {
-  StepId current = StepId::webview2;
-  co_await install_steps(std::move(app), std::move(options), current);
-}
-
-asio::awaitable<void> run_install_task(shell::AppHandle app, std::shared_ptr<commands::SetupState> state,
-                                       commands::InstallOptions options) {
+asio::awaitable<void> run_install_pipeline(shell::AppHandle app, InstallOptions options) {
   StepId current = StepId::webview2;
   std::exception_ptr fault;
   try {
@@ -205,7 +199,6 @@ asio::awaitable<void> run_install_task(shell::AppHandle app, std::shared_ptr<com
   } catch (...) {
     fault = std::current_exception();
   }
-  state->busy.store(false);
   // An internal fault would otherwise leave the page waiting: report it on the step that ran.
   if (fault) events::fail_step(app, current, make_error(runtime::describe_exception(fault)));
 }

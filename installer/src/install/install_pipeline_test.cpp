@@ -1,5 +1,7 @@
 #include "install/install_pipeline.hpp"
 
+#include "install/app_settings.hpp"
+
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
@@ -9,6 +11,7 @@
 #include "support/text.hpp"
 #include "testing/fake_tools.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 struct Sent {
   std::string name;
@@ -48,7 +52,7 @@ struct Machine {
   testing::ScopedEnv path{"PATH", path_to_text(tools.dir.path)};
   testing::ScopedEnv claude{"VANTORIN_CLAUDE_BIN", std::nullopt};
   shell::AppHandle app = shell::memory::make_app();
-  commands::InstallOptions options{path_to_text(profile.local_app_data / "Programs" / "Vantorin"), true, true,
+  InstallOptions options{path_to_text(profile.local_app_data / "Programs" / "Vantorin"), true, true,
                                    true, true, true};
 
   ~Machine() {
@@ -147,12 +151,71 @@ TEST(InstallPipeline, AFailedPrerequisiteIsAWarningAndUnchosenOnesSendNothing) {
   }
 }
 
-TEST(InstallTask, ClearsBusyWhateverTheEnd) {
+// The payload step ends the app's copies running from the folder only when asked to.
+TEST(InstallPipeline, KillRunningEndsTheCopiesFromTheFolderOnlyWhenAsked) {
+  if (!embedded_app()) GTEST_SKIP() << "a build without the app stops before the payload step";
+  for (const bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "kill_running" : "keep running");
+    Machine m;
+    m.options.install_node = m.options.install_gh = m.options.add_to_path = false;
+    m.options.kill_running = kill;
+    const fs::path dir = text_to_path(m.options.install_dir);
+    fs::create_directories(dir / "bin");
+    fs::copy_file(fs::absolute(VANTORIN_TEST_PROCESS), dir / "bin" / "vantorin.exe");
+    testing::TestChild running(dir / "bin" / "vantorin.exe", {});
+    runtime::block_on(run_install_pipeline(m.app, m.options));
+
+    std::vector<std::string> lines;
+    for (const auto& e : sent(m.app))
+      if (e.name == "setup://log" && e.payload["step"] == "payload") lines.push_back(e.payload["line"]);
+    const std::vector<std::string> closing{"fechando Vantorin em execução (1 processo(s))…"};
+    EXPECT_EQ(lines, kill ? closing : std::vector<std::string>{});
+#ifndef _WIN32
+    // (Wine's taskkill cannot end a windowless process politely and does not know /T.)
+    EXPECT_EQ(running.wait(kill ? 10000ms : 0ms).has_value(), kill);
+#else
+    if (!kill) {
+      EXPECT_FALSE(running.wait(0ms).has_value());
+    }
+#endif
+  }
+}
+
+// The app's settings file cannot be written: a log line says so, the registry row is still ok and
+// the run ends with "setup://done".
+TEST(InstallPipeline, AnUpdateUrlThatCannotBeWrittenIsNotFatal) {
+  if (!embedded_app()) GTEST_SKIP() << "a build without the app stops before the registry step";
   Machine m;
-  auto state = std::make_shared<commands::SetupState>();
-  state->busy = true;
-  runtime::block_on(run_install_task(m.app, state, m.options));
-  EXPECT_FALSE(state->busy);
+  m.options.install_node = m.options.install_gh = m.options.add_to_path = false;
+  // A file where the settings folder would be.
+  testing::write_file(settings_file_in(m.profile.roaming_app_data).parent_path().parent_path(), "in the way");
+  runtime::block_on(run_install_pipeline(m.app, m.options));
+
+  std::vector<std::string> lines;
+  for (const auto& e : sent(m.app))
+    if (e.name == "setup://log" && e.payload["step"] == "registry") lines.push_back(e.payload["line"]);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("não gravei update_url (não-fatal): ", 0), 0u) << lines[0];
+  const auto got = rows(m.app);
+  EXPECT_EQ(got.back(), "registry ok");
+  EXPECT_EQ(sent(m.app).back().name, "setup://done");
+}
+
+// A fault inside a step (here: the first event throws) is reported on that step's row with
+// "setup://error", and the pipeline returns.
+TEST(InstallPipeline, AnInternalFaultIsReportedOnTheStepThatRan) {
+  Machine m;
+  bool thrown = false;
+  shell::memory::observe_events(m.app, [&](const shell::memory::RecordedEvent&) {
+    if (!std::exchange(thrown, true)) throw std::runtime_error("falha interna de teste");
+  });
+  runtime::block_on(run_install_pipeline(m.app, m.options));
+  const auto events = sent(m.app);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(rows(m.app), (std::vector<std::string>{"webview2 skipped já presente",
+                                                   "webview2 failed " + events[2].payload["detail"].get<std::string>()}));
+  EXPECT_NE(events[2].payload["detail"].get<std::string>().find("falha interna de teste"), std::string::npos);
+  EXPECT_EQ(events[3].name, "setup://error");
 }
 
 }  // namespace

@@ -184,22 +184,15 @@ asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, fs::p
   auto folder = checked_folder(app, dir);
   if (!folder) co_return fail(std::move(folder).error());
   StepId current = StepId::close_app;
-  co_await removal_steps(std::move(app), std::move(*folder), remove_user_data, current);
-  co_return Result<void>{};
-}
-
-asio::awaitable<void> run_uninstall_task(shell::AppHandle app, std::shared_ptr<commands::SetupState> state,
-                                         fs::path dir, bool remove_user_data) {
-  StepId current = StepId::close_app;
   std::exception_ptr fault;
   try {
-    if (auto folder = checked_folder(app, dir)) co_await removal_steps(app, std::move(*folder), remove_user_data, current);
+    co_await removal_steps(app, std::move(*folder), remove_user_data, current);
   } catch (...) {
     fault = std::current_exception();
   }
-  state->busy.store(false);
   // An internal fault would otherwise leave the page waiting: report it on the step that ran.
   if (fault) events::fail_step(app, current, make_error(runtime::describe_exception(fault)));
+  co_return Result<void>{};
 }
 
 }  // namespace vantorin::uninstall

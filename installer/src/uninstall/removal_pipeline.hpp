@@ -3,14 +3,12 @@
 // uninstall entry, the folder and, when asked, the user data. Every step reports itself; no
 // failure stops the run, and it always ends with "setup://done".
 
-#include "commands/setup_state.hpp"
 #include "events/emit.hpp"
 
 #include <asio/awaitable.hpp>
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -42,12 +40,9 @@ DataFallbackEnd data_fallback_end(const std::filesystem::path& data, std::uint64
 
 // Runs the removal of `dir`. A folder that is not an installation of the app (see
 // integration::removable_install_folder) is refused before any step: the first row fails with
-// the reason, "setup://error" follows, nothing is touched, and the reason is returned.
+// the reason, "setup://error" follows, nothing is touched, and the reason is returned. An internal
+// fault (an exception) during the steps is caught here and reported on the step that ran.
 asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, std::filesystem::path dir,
                                                      bool remove_user_data);
-
-// The page's removal: the pipeline with the application as target, then busy is cleared.
-asio::awaitable<void> run_uninstall_task(shell::AppHandle app, std::shared_ptr<commands::SetupState> state,
-                                         std::filesystem::path dir, bool remove_user_data);
 
 }  // namespace vantorin::uninstall

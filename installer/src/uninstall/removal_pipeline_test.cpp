@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 
 namespace vantorin::uninstall {
 namespace {
@@ -292,14 +293,24 @@ TEST(RemovalPipeline, WithoutApplicationItStillRemoves) {
   EXPECT_FALSE(fs::exists(inst.data));
 }
 
-TEST(RemovalTask, ClearsBusyAfterTheDoneEvent) {
+// A fault inside a step (here: the first event throws) is reported on that step's row with
+// "setup://error"; the pipeline returns.
+TEST(RemovalPipeline, AnInternalFaultIsReportedOnTheStepThatRan) {
   Installed inst;
-  auto state = std::make_shared<commands::SetupState>();
-  state->busy = true;
   const auto app = shell::memory::make_app();
-  runtime::block_on(run_uninstall_task(app, state, inst.dir, false));
-  EXPECT_FALSE(state->busy);
-  EXPECT_FALSE(done_of(app).is_null());
+  bool thrown = false;
+  shell::memory::observe_events(app, [&](const shell::memory::RecordedEvent&) {
+    if (!std::exchange(thrown, true)) throw std::runtime_error("falha interna de teste");
+  });
+  EXPECT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, false)));
+  const auto steps = steps_of(app);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0], (Step{"close_app", "running", nullptr}));
+  EXPECT_EQ(steps[1].id, "close_app");
+  EXPECT_EQ(steps[1].status, "failed");
+  EXPECT_NE(steps[1].detail.get<std::string>().find("falha interna de teste"), std::string::npos);
+  EXPECT_EQ(shell::memory::events(app).back().name, "setup://error");
+  EXPECT_TRUE(fs::exists(inst.dir / "vantorin.exe"));  // the run stopped where the fault was
 }
 
 TEST(UserDataDir, OnlyAnAbsoluteAppData) {
