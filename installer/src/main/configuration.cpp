@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 Result<void> on_configuration_thread(std::function<void()> work) {
   auto ran = platform::run_on_thread_with_stack(configuration_stack_bytes, configuration_thread_name,
@@ -34,4 +34,4 @@ std::string_view app_identifier() {
   return config::generated_context({}).config.identifier;
 }
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

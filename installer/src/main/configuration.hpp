@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 inline constexpr std::size_t configuration_stack_bytes = 8 * 1024 * 1024;
 inline constexpr std::string_view configuration_thread_name = "create-context";
@@ -25,4 +25,4 @@ Result<config::SetupContext> build_configuration();
 // The application identifier, after which the single-instance mutex is named.
 std::string_view app_identifier();
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vantorin::start {
+namespace vantorin::main {
 namespace {
 
 TEST(Configuration, BuiltOnTheNamedContextCreationThreadWithItsOwnStack) {
@@ -25,4 +25,4 @@ TEST(Configuration, BuiltOnTheNamedContextCreationThreadWithItsOwnStack) {
 }
 
 }  // namespace
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 LogLevel log_level_from_filter(const std::optional<std::string>& filter) {
   if (!filter || sanitize_utf8(*filter) != *filter) return LogLevel::info;
@@ -80,4 +80,4 @@ Result<void> install_console_log(LogStream stream) {
   }
 }
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 // The environment variable that sets the level filter, e.g. VANTORIN_LOG=debug.
 inline constexpr std::string_view log_filter_variable = "VANTORIN_LOG";
@@ -39,4 +39,4 @@ LogStream console_log_stream();
 // Installs the log with the level and colour the environment asks for.
 Result<void> install_console_log(LogStream stream);
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vantorin::start {
+namespace vantorin::main {
 namespace {
 
 using platform::ConsoleColour;
@@ -31,4 +31,4 @@ TEST(ConsoleLog, ColourIsOnUnlessNoColorHoldsAValue) {
 }
 
 }  // namespace
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -50,11 +50,11 @@ int fatal(std::string_view message) {
 // an installation of the app is refused before anything is touched: its reason goes to standard
 // error and the exit code is not 0. Ends the process through the exit path.
 int silent_removal(std::span<const std::string> arguments) {
-  if (const auto target = start::resolve_uninstall_target(arguments)) {
+  if (const auto target = main::resolve_uninstall_target(arguments)) {
     Result<void> removed;
     try {
       removed = runtime::block_on(uninstall::run_uninstall_pipeline(std::nullopt, *target,
-                                                                    start::has_remove_data_flag(arguments)));
+                                                                    main::has_remove_data_flag(arguments)));
     } catch (...) {
       // A fault inside the removal changes nothing for the caller: the exit code stays 0.
     }
@@ -71,7 +71,7 @@ int silent_removal(std::span<const std::string> arguments) {
 }  // namespace
 
 int program_main(std::vector<platform::Argument> raw_arguments) {
-  if (auto installed = start::install_console_log(start::console_log_stream()); !installed) {
+  if (auto installed = main::install_console_log(main::console_log_stream()); !installed) {
     return fatal(installed.error().chain());
   }
 
@@ -82,16 +82,16 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
   }
   const bool silent = uninstall::has_argument(arguments, uninstall::silent_flag);
   const auto executable = platform::current_executable();
-  const auto mode = start::run_mode(arguments, executable ? std::optional(*executable) : std::nullopt);
+  const auto mode = main::run_mode(arguments, executable ? std::optional(*executable) : std::nullopt);
 
-  if (mode == start::RunMode::uninstall) {
+  if (mode == main::RunMode::uninstall) {
     if (uninstall::relaunch_uninstaller_from_temp(arguments)) return 0;
     if (silent) return silent_removal(arguments);
   }
 
   webview2::ensure_webview2(silent);
 
-  const auto mutex_name = integration::single_instance_mutex_name(start::app_identifier());
+  const auto mutex_name = integration::single_instance_mutex_name(main::app_identifier());
   if (!integration::acquire_single_instance(mutex_name, single_instance_wait_ms)) {
     integration::message_box(integration::already_running_message, integration::message_box_caption, false);
     return 0;
@@ -100,9 +100,9 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
   update::remove_stale_old_exe();
 
   auto state = std::make_shared<commands::SetupState>();
-  if (mode == start::RunMode::uninstall) {
+  if (mode == main::RunMode::uninstall) {
     state->mode = "uninstall";
-    state->origin = start::resolve_uninstall_target(arguments);
+    state->origin = main::resolve_uninstall_target(arguments);
   } else {
     state->mode = "install";
   }
@@ -113,7 +113,7 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
     return commands::on_main_window_event(app, event);
   };
 
-  auto context = start::build_configuration();
+  auto context = main::build_configuration();
   if (!context) return fatal(context.error().chain());
   spec.context = &*context;
 

@@ -3,7 +3,7 @@
 #include "support/text.hpp"
 #include "uninstall/run_arguments.hpp"
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 bool stem_selects_uninstall(const std::filesystem::path& executable) {
   return to_lower(path_to_text(executable.stem())) == "uninstall";
@@ -16,4 +16,4 @@ RunMode run_mode(std::span<const std::string> arguments,
   return RunMode::install;
 }
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 enum class RunMode { install, uninstall };
 
@@ -18,4 +18,4 @@ bool stem_selects_uninstall(const std::filesystem::path& executable);
 RunMode run_mode(std::span<const std::string> arguments,
                  const std::optional<std::filesystem::path>& executable);
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

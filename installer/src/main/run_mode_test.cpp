@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vantorin::start {
+namespace vantorin::main {
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,4 +102,4 @@ TEST_F(UninstallTargetTest, TheExecutablesFolderOnlyWithAnApplicationFileInIt) {
 }
 
 }  // namespace
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 namespace fs = std::filesystem;
 
@@ -35,4 +35,4 @@ std::optional<fs::path> resolve_uninstall_target(std::span<const std::string> ar
   return resolve_uninstall_target(arguments, executable ? std::optional(*executable) : std::nullopt);
 }
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace vantorin::start {
+namespace vantorin::main {
 
 // True when an argument, the program name included, equals "--remove-data".
 bool has_remove_data_flag(std::span<const std::string> arguments);
@@ -20,4 +20,4 @@ std::optional<std::filesystem::path> resolve_uninstall_target(
 // The same with the running executable.
 std::optional<std::filesystem::path> resolve_uninstall_target(std::span<const std::string> arguments);
 
-}  // namespace vantorin::start
+}  // namespace vantorin::main

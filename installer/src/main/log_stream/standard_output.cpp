@@ -1,6 +1,6 @@
 // Linked into the window program: its log goes to standard output.
 #include "main/console_log.hpp"
 
-namespace vantorin::start {
+namespace vantorin::main {
 LogStream console_log_stream() { return LogStream::standard_output; }
-}  // namespace vantorin::start
+}  // namespace vantorin::main
