@@ -1,6 +1,7 @@
 #include "deps/tool_lookup.hpp"
 
 #include "platform/environment.hpp"
+#include "platform/files.hpp"
 #include "platform/program_lookup.hpp"
 #include "support/text.hpp"
 
@@ -48,10 +49,10 @@ std::optional<std::filesystem::path> find_in_path(std::string_view name) {
   for (const auto& entry : platform::split_path_list(*path)) {
     const std::filesystem::path folder = text_to_path(entry);
     if (!folder.is_absolute()) continue;
-    if (auto bare = folder / text_to_path(name); is_file(bare)) return bare;
+    if (auto bare = folder / text_to_path(name); platform::is_file(bare)) return bare;
     for (const auto& extension : extensions) {
       auto candidate = folder / text_to_path(std::string(name) + extension);
-      if (is_file(candidate)) return candidate;
+      if (platform::is_file(candidate)) return candidate;
     }
   }
   return std::nullopt;
@@ -62,14 +63,14 @@ std::optional<std::filesystem::path> find_winget() {
   const auto local = platform::get_env("LOCALAPPDATA");
   if (!local) return std::nullopt;
   auto alias = text_to_path(*local) / "Microsoft" / "WindowsApps" / "winget.exe";
-  if (is_file(alias)) return alias;
+  if (platform::is_file(alias)) return alias;
   return std::nullopt;
 }
 
 std::optional<std::filesystem::path> find_claude() {
   if (const auto pinned = platform::get_env("VANTORIN_CLAUDE_BIN")) {
     auto path = text_to_path(*pinned);
-    if (is_file(path)) return path;
+    if (platform::is_file(path)) return path;
   }
   if (auto found = find_in_path("claude")) return found;
   auto home = platform::get_env("USERPROFILE");
@@ -82,7 +83,7 @@ std::optional<std::filesystem::path> find_claude() {
   };
   for (const auto place : places) {
     auto candidate = text_to_path(*home) / text_to_path(place);
-    if (is_file(candidate)) return candidate;
+    if (platform::is_file(candidate)) return candidate;
   }
   return std::nullopt;
 }

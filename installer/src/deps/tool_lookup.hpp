@@ -15,10 +15,6 @@ namespace vantorin::deps {
 // ".bat", ".cmd"), with ".cmd", ".ps1" and ".exe" appended when missing.
 std::vector<std::string> path_extensions(std::optional<std::string_view> pathext);
 
-// Whether something that is not a folder is at the path (links followed; an application execution
-// alias counts as a file).
-bool is_file(const std::filesystem::path& path);
-
 // The first file named `name` or `name` + one of the extensions in the absolute folders of PATH.
 // Empty and relative entries are passed over: what is found here is run, and such an entry would
 // run whatever lies in the current folder.

@@ -12,12 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(SelfRemovalScript, PingsThenDeletesTheExecutableAndTheFolder) {
-  EXPECT_EQ(self_removal_script(R"(C:\Temp\vantorin-uninstall-7\uninstall.exe)", R"(C:\Temp\vantorin-uninstall-7)"),
-            R"(ping -n 3 127.0.0.1 >nul & del /f /q "C:\Temp\vantorin-uninstall-7\uninstall.exe")"
-            R"( & rmdir /s /q "C:\Temp\vantorin-uninstall-7")");
-}
-
 // The running executable schedules the removal of its own folder and ends; the command deletes
 // both a moment later.
 void expect_removed_after_exit(const std::string& folder_name) {

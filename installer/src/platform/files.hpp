@@ -17,6 +17,10 @@ enum class FileKind { unreadable, directory, link, other };
 
 FileKind file_kind(const std::filesystem::path& path);
 
+// Whether something that is not a folder is at the path (links followed; on Windows an application
+// execution alias, a reparse point that cannot be followed like a link, counts as a file).
+bool is_file(const std::filesystem::path& path);
+
 // The full paths of the folder's entries ("." and ".." left out), in the order the system gives.
 Result<std::vector<std::filesystem::path>> list_folder(const std::filesystem::path& folder);
 

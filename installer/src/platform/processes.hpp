@@ -30,6 +30,9 @@ Result<std::filesystem::path> process_image_path(ProcessId pid);
 // The running program's own executable.
 Result<std::filesystem::path> current_executable();
 
+// The running program's own process id.
+ProcessId current_process_id();
+
 // Asks the process to close ("taskkill /PID n"; SIGTERM). Waits for the request to be handed over;
 // the outcome is not reported.
 void request_process_end(ProcessId pid);

@@ -6,25 +6,9 @@
 #include "support/text.hpp"
 #include "uninstall/run_arguments.hpp"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace vantorin::uninstall {
 
 namespace fs = std::filesystem;
-
-namespace {
-std::uint32_t current_process_id() {
-#ifdef _WIN32
-  return static_cast<std::uint32_t>(GetCurrentProcessId());
-#else
-  return static_cast<std::uint32_t>(::getpid());
-#endif
-}
-}  // namespace
 
 fs::path staging_folder(const fs::path& temp_folder, std::uint32_t pid) {
   return temp_folder / text_to_path(std::string(staging_folder_prefix) + std::to_string(pid));
@@ -64,7 +48,7 @@ bool relaunch_uninstaller_from_temp(std::span<const std::string> arguments) {
   if (!executable) return false;
   const auto temp = platform::temp_folder();
   if (!temp) return false;
-  return relaunch_uninstaller(*executable, *temp, current_process_id(), arguments);
+  return relaunch_uninstaller(*executable, *temp, platform::current_process_id(), arguments);
 }
 
 }  // namespace vantorin::uninstall

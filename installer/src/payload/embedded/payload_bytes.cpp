@@ -6,18 +6,11 @@
 #error "VANTORIN_PAYLOAD_PATH must name the container file"
 #endif
 
-#ifdef _WIN32
-#define VANTORIN_PAYLOAD_SECTION ".section .rdata,\"dr\"\n"
-#define VANTORIN_PAYLOAD_SYMBOL(name) ".globl " #name "\n" #name ":\n"
-#else
-#define VANTORIN_PAYLOAD_SECTION ".section .rodata\n"
-#define VANTORIN_PAYLOAD_SYMBOL(name) \
-  ".globl " #name "\n.hidden " #name "\n.type " #name ", @object\n" #name ":\n"
-#endif
+#include "platform/data_section.hpp"
 
-asm(VANTORIN_PAYLOAD_SECTION
+asm(VANTORIN_DATA_SECTION
     ".balign 16\n"
-    VANTORIN_PAYLOAD_SYMBOL(vantorin_payload_start)
+    VANTORIN_DATA_SYMBOL(vantorin_payload_start)
     ".incbin \"" VANTORIN_PAYLOAD_PATH "\"\n"
-    VANTORIN_PAYLOAD_SYMBOL(vantorin_payload_end)
+    VANTORIN_DATA_SYMBOL(vantorin_payload_end)
     ".text\n");

@@ -24,6 +24,12 @@ FileKind file_kind(const fs::path& path) {
   return S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::other;
 }
 
+bool is_file(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  return !ec && fs::exists(status) && !fs::is_directory(status);
+}
+
 Result<std::vector<fs::path>> list_folder(const fs::path& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return fail(last_os_error());

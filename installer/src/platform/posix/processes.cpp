@@ -98,6 +98,8 @@ Result<fs::path> process_image_path(ProcessId pid) {
 
 Result<fs::path> current_executable() { return read_link("/proc/self/exe"); }
 
+ProcessId current_process_id() { return static_cast<ProcessId>(::getpid()); }
+
 void request_process_end(ProcessId pid) { send_signal(pid, SIGTERM); }
 
 void force_end_process_tree(ProcessId pid) { kill_trees({pid}); }

@@ -86,6 +86,17 @@ FileKind file_kind(const fs::path& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::directory : FileKind::other;
 }
 
+bool is_file(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!ec) return fs::exists(status) && !fs::is_directory(status);
+  // An application execution alias (winget under WindowsApps) is a reparse point that cannot be
+  // followed like a link; the entry itself says it is no folder.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 Result<std::vector<fs::path>> list_folder(const fs::path& folder) {
   const std::wstring pattern = api_path(folder / L"*");
   WIN32_FIND_DATAW data;

@@ -68,6 +68,8 @@ Result<fs::path> current_executable() {
   return fail(os_error(ERROR_INSUFFICIENT_BUFFER));
 }
 
+ProcessId current_process_id() { return static_cast<ProcessId>(GetCurrentProcessId()); }
+
 void request_process_end(ProcessId pid) { run_taskkill({"/PID", std::to_string(pid)}); }
 
 void force_end_process_tree(ProcessId pid) {
