@@ -2,7 +2,6 @@
 
 #include "payload/embedded.hpp"
 #include "payload/header.hpp"
-#include "payload/install_files.hpp"
 #include "payload/zstd_stream.hpp"
 #include "platform/files.hpp"
 #include "support/text.hpp"
@@ -15,8 +14,15 @@
 namespace vantorin::payload {
 
 namespace fs = std::filesystem;
+using platform::anything_at;
+using platform::close_file;
+using platform::create_folders;
+using platform::create_output_file;
+using platform::delete_file;
 using platform::IfExists;
+using platform::OwnedFile;
 using platform::rename_file;
+using platform::write_all;
 
 namespace {
 
@@ -47,7 +53,7 @@ struct Written {
 // Decompresses the body into `file` through one buffer, reporting whole percentages. A body that
 // decompresses to more than the declared size is not the application: the extraction stops before
 // writing past it, so such a container can neither fill the disk nor flood the page with events.
-Result<Written> decompress_into(ZstdStream& stream, OutputFile& file, std::uint64_t size,
+Result<Written> decompress_into(ZstdStream& stream, OwnedFile& file, std::uint64_t size,
                                 std::int64_t& last_pct, const events::MaybeApp& app) {
   std::vector<std::uint8_t> buffer(extract_buffer_size, 0);
   Written written{.bytes = 0, .crc = static_cast<std::uint32_t>(::crc32(0, nullptr, 0))};
@@ -129,7 +135,7 @@ Result<fs::path> extract_payload_from(std::span<const std::uint8_t> container, c
   auto written = decompress_into(*stream, *file, header->size, last_pct, app);
   if (!written) return fail(std::move(written).error());
   // A close that fails may have lost buffered bytes: it fails the write like any other.
-  if (auto closed = close_output_file(*file); !closed)
+  if (auto closed = close_file(*file); !closed)
     return fail(context("gravando vantorin.exe", std::move(closed).error()));
 
   if (written->past_size || written->bytes != header->size || written->crc != header->crc32) {

@@ -5,7 +5,10 @@
 
 #include "support/error.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +47,33 @@ Result<void> rename_file(const std::filesystem::path& from, const std::filesyste
 // the disk before closing it, so that a full disk shows here and not after a later rename. A failure
 // may leave a partial file behind: the caller deletes it.
 Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Creates one folder; a folder already there is no error, a file of that name is.
+Result<void> make_folder(const std::filesystem::path& folder);
+// Creates `folder` with every missing parent.
+Result<void> create_folders(const std::filesystem::path& folder);
+
+// Whether the file system finds anything (a file, a folder, a link) under `path`.
+bool anything_at(const std::filesystem::path& path);
+
+// A file open for writing; closed at the end of its life if nobody closed it before.
+struct OwnedFile {
+  std::intptr_t native = -1;  // the file descriptor, or the HANDLE value (-1 is invalid for both)
+  OwnedFile() = default;
+  explicit OwnedFile(std::intptr_t n) : native(n) {}
+  OwnedFile(OwnedFile&& other) noexcept : native(other.native) { other.native = -1; }
+  OwnedFile& operator=(OwnedFile&&) = delete;
+  ~OwnedFile();
+};
+
+// Creates `path` for writing, emptying a file already there; either way it ends up with the
+// permissions of a fresh file (on POSIX: executable).
+Result<OwnedFile> create_output_file(const std::filesystem::path& path);
+// One write of the system: gives how many bytes it took. Interrupted writes are repeated.
+Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes);
+// Writes every byte; a write that takes none is "failed to write whole buffer".
+Result<void> write_all(OwnedFile& file, std::span<const std::uint8_t> bytes);
+Result<void> close_file(OwnedFile& file);
 
 // Windows: the "\\?\" form (UNC paths as "\\?\UNC\…") of a path of 248 characters or more, the
 // limit of the folder calls (file calls stop at 260), made absolute with backslashes; shorter paths,

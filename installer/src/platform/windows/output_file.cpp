@@ -1,19 +1,16 @@
-#include "payload/install_files.hpp"
+#include "platform/files.hpp"
 
 #include "platform/os_error.hpp"
 
 #include <windows.h>
 
-namespace vantorin::payload {
-
-using platform::last_os_error;
-using platform::os_error;
+namespace vantorin::platform {
 
 namespace {
-HANDLE handle_of(const OutputFile& file) { return reinterpret_cast<HANDLE>(file.native); }
+HANDLE handle_of(const OwnedFile& file) { return reinterpret_cast<HANDLE>(file.native); }
 }  // namespace
 
-OutputFile::~OutputFile() {
+OwnedFile::~OwnedFile() {
   if (native != -1) CloseHandle(handle_of(*this));
 }
 
@@ -27,14 +24,14 @@ Result<void> make_folder(const std::filesystem::path& folder) {
   return fail(os_error(static_cast<int>(code)));
 }
 
-Result<OutputFile> create_output_file(const std::filesystem::path& path) {
+Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(last_os_error());
-  return OutputFile(reinterpret_cast<std::intptr_t>(h));
+  return OwnedFile(reinterpret_cast<std::intptr_t>(h));
 }
 
-Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> bytes) {
+Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {
   // One call writes at most what a DWORD counts.
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 0x40000000));
   DWORD written = 0;
@@ -42,7 +39,7 @@ Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> b
   return static_cast<std::size_t>(written);
 }
 
-Result<void> close_output_file(OutputFile& file) {
+Result<void> close_file(OwnedFile& file) {
   const HANDLE h = handle_of(file);
   file.native = -1;
   if (!CloseHandle(h)) return fail(last_os_error());
@@ -53,9 +50,4 @@ bool anything_at(const std::filesystem::path& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-Result<void> delete_file(const std::filesystem::path& path) {
-  if (!DeleteFileW(path.c_str())) return fail(last_os_error());
-  return {};
-}
-
-}  // namespace vantorin::payload
+}  // namespace vantorin::platform

@@ -1,6 +1,6 @@
-#include "payload/install_files.hpp"
+#include "platform/files.hpp"
 
-namespace vantorin::payload {
+namespace vantorin::platform {
 
 Result<void> create_folders(const std::filesystem::path& folder) {
   auto made = make_folder(folder);
@@ -12,7 +12,7 @@ Result<void> create_folders(const std::filesystem::path& folder) {
   return make_folder(folder);
 }
 
-Result<void> write_all(OutputFile& file, std::span<const std::uint8_t> bytes) {
+Result<void> write_all(OwnedFile& file, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     auto written = write_some(file, bytes);
     if (!written) return fail(std::move(written).error());
@@ -22,4 +22,4 @@ Result<void> write_all(OutputFile& file, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
-}  // namespace vantorin::payload
+}  // namespace vantorin::platform

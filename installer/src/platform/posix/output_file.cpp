@@ -1,4 +1,4 @@
-#include "payload/install_files.hpp"
+#include "platform/files.hpp"
 
 #include "platform/os_error.hpp"
 
@@ -8,10 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vantorin::payload {
-
-using platform::last_os_error;
-using platform::os_error;
+namespace vantorin::platform {
 
 namespace {
 
@@ -39,7 +36,7 @@ mode_t creation_mask() {
 
 }  // namespace
 
-OutputFile::~OutputFile() {
+OwnedFile::~OwnedFile() {
   if (native >= 0) ::close(static_cast<int>(native));
 }
 
@@ -51,8 +48,8 @@ Result<void> make_folder(const std::filesystem::path& folder) {
   return fail(os_error(code));
 }
 
-Result<OutputFile> create_output_file(const std::filesystem::path& path) {
-  OutputFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable_mode));
+Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
+  OwnedFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable_mode));
   if (file.native < 0) return fail(last_os_error());
   // A file left by an earlier run keeps its old permissions through O_TRUNC: it gets those of a
   // fresh one, so the installed vantorin.exe can always be started.
@@ -61,7 +58,7 @@ Result<OutputFile> create_output_file(const std::filesystem::path& path) {
   return file;
 }
 
-Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> bytes) {
+Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {
   for (;;) {
     const auto n = ::write(static_cast<int>(file.native), bytes.data(), bytes.size());
     if (n >= 0) return static_cast<std::size_t>(n);
@@ -69,7 +66,7 @@ Result<std::size_t> write_some(OutputFile& file, std::span<const std::uint8_t> b
   }
 }
 
-Result<void> close_output_file(OutputFile& file) {
+Result<void> close_file(OwnedFile& file) {
   const int fd = static_cast<int>(file.native);
   file.native = -1;
   if (::close(fd) != 0 && errno != EINTR) return fail(last_os_error());
@@ -81,9 +78,4 @@ bool anything_at(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-Result<void> delete_file(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) != 0) return fail(last_os_error());
-  return {};
-}
-
-}  // namespace vantorin::payload
+}  // namespace vantorin::platform
