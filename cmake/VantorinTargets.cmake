@@ -7,8 +7,10 @@ set(VANTORIN_WINE_PROFILE_TESTS integration_tests uninstall_tests install_tests 
 
 if(WIN32)
   set(VANTORIN_OS windows)
+  set(VANTORIN_OTHER_OS posix)
 else()
   set(VANTORIN_OS posix)
+  set(VANTORIN_OTHER_OS windows)
 endif()
 
 # Headers generated from the project's settings: build_version.hpp carries the project's version,
@@ -67,11 +69,13 @@ endfunction()
 # vantorin_folder(name [DEPENDS …] [TEST_DEPENDS …] [EXTRA_SOURCES …])
 # Declares library vantorin_<name> from the folder's *.cpp files plus those in its windows/ or
 # posix/ subfolder (the one this build targets), and test executable <name>_tests from the
-# *_test.cpp files of the same places, when there are any.
+# *_test.cpp files of the same places, when there are any. A test file for one system only is
+# named *_windows_test.cpp or *_posix_test.cpp and is left out of the other system's build.
 function(vantorin_folder name)
   cmake_parse_arguments(arg "" "" "DEPENDS;PRIVATE_DEPENDS;TEST_DEPENDS;EXTRA_SOURCES" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/${VANTORIN_OS}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_${VANTORIN_OTHER_OS}_test\\.cpp$")
   set(tests ${sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
