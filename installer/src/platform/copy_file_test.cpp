@@ -1,4 +1,4 @@
-#include "platform/copy_file.hpp"
+#include "platform/files.hpp"
 
 #include "testing/sandbox.hpp"
 

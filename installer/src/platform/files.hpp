@@ -43,6 +43,10 @@ enum class IfExists { fail, replace };
 Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to,
                          IfExists if_exists);
 
+// Copies a file over another one: an existing destination is replaced. (The mingw runtime's
+// std::filesystem::copy_file refuses to replace, whatever its options say.)
+Result<void> copy_file_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Creates `path`, which must not exist yet, with `bytes` as its whole content, and flushes it to
 // the disk before closing it, so that a full disk shows here and not after a later rename. A failure
 // may leave a partial file behind: the caller deletes it.

@@ -1,6 +1,5 @@
-#include "platform/copy_file.hpp"
-
 #include "platform/files.hpp"
+
 #include "platform/os_error.hpp"
 
 #include <windows.h>
