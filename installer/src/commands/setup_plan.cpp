@@ -3,9 +3,9 @@
 #include "integration/app_processes.hpp"
 #include "integration/default_install_dir.hpp"
 #include "runtime/runtime.hpp"
+#include "shell/webview2_registration.hpp"
 #include "support/text.hpp"
 #include "update/build_info.hpp"
-#include "webview2/webview2.hpp"
 
 namespace vantorin::commands {
 
@@ -63,7 +63,7 @@ asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState st
   plan.default_dir = path_to_text(plan_folder);
   plan.deps = std::move(scan->deps);
   plan.app_running = scan->app_running;
-  plan.webview2 = webview2::webview2_version();
+  plan.webview2 = shell::webview2_version();
   if (state->origin) plan.origin = path_to_text(*state->origin);
   co_return plan;
 }

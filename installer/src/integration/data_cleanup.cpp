@@ -1,7 +1,7 @@
 #include "integration/data_cleanup.hpp"
 
-#include "integration/registry_text.hpp"
 #include "platform/registry.hpp"
+#include "platform/registry_text.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -23,7 +23,7 @@ Result<> schedule_data_cleanup(const std::filesystem::path& folder) {
   if (!command) return std::unexpected(command.error());
   auto key = platform::create_key(platform::RegistryRoot::current_user, run_once_key_path);
   if (!key) return fail(context("abrindo RunOnce", key.error()));
-  if (auto written = platform::write_value(*key, data_cleanup_value, encode_sz(*command)); !written) {
+  if (auto written = platform::write_value(*key, data_cleanup_value, platform::encode_sz(*command)); !written) {
     return fail(context("gravando RunOnce", written.error()));
   }
   return {};

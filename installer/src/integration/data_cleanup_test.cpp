@@ -1,6 +1,6 @@
 #include "integration/data_cleanup.hpp"
 
-#include "integration/registry_text.hpp"
+#include "platform/registry_text.hpp"
 #include "support/text.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
@@ -27,7 +27,7 @@ TEST_F(DataCleanupTest, TheLastScheduledFolderWins) {
   ASSERT_TRUE(schedule_data_cleanup(first));
   auto scheduled = schedule_data_cleanup(second);
   ASSERT_TRUE(scheduled) << scheduled.error().chain();
-  EXPECT_EQ(stored(), encode_sz("cmd /c rmdir /s /q \"" + path_to_text(second) + "\""));
+  EXPECT_EQ(stored(), platform::encode_sz("cmd /c rmdir /s /q \"" + path_to_text(second) + "\""));
 }
 
 TEST_F(DataCleanupTest, FolderTextThatCmdWouldRewriteIsRefused) {

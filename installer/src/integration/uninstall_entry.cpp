@@ -1,7 +1,7 @@
 #include "integration/uninstall_entry.hpp"
 
-#include "integration/registry_text.hpp"
 #include "platform/registry.hpp"
+#include "platform/registry_text.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -21,18 +21,18 @@ Result<> write_uninstall_key(const UninstallEntry& entry) {
   const std::string app = path_to_text(entry.install_dir / "vantorin.exe");
   const std::string uninstaller = path_to_text(entry.install_dir / "uninstall.exe");
   const std::vector<std::pair<std::string_view, RegistryValue>> values{
-      {"DisplayName", encode_sz("Vantorin")},
-      {"DisplayVersion", encode_sz(entry.version)},
-      {"FixNumber", encode_dword(static_cast<std::uint32_t>(entry.fix))},
-      {"Publisher", encode_sz("Vantorin")},
-      {"DisplayIcon", encode_sz(app + ",0")},
-      {"UninstallString", encode_sz(fmt::format("\"{}\" --uninstall", uninstaller))},
-      {"QuietUninstallString", encode_sz(fmt::format("\"{}\" --uninstall --silent", uninstaller))},
-      {"InstallLocation", encode_sz(folder)},
-      {"InstallDate", encode_sz(install_date_text())},
-      {"EstimatedSize", encode_dword(entry.estimated_size)},
-      {"NoModify", encode_dword(1)},
-      {"NoRepair", encode_dword(1)},
+      {"DisplayName", platform::encode_sz("Vantorin")},
+      {"DisplayVersion", platform::encode_sz(entry.version)},
+      {"FixNumber", platform::encode_dword(static_cast<std::uint32_t>(entry.fix))},
+      {"Publisher", platform::encode_sz("Vantorin")},
+      {"DisplayIcon", platform::encode_sz(app + ",0")},
+      {"UninstallString", platform::encode_sz(fmt::format("\"{}\" --uninstall", uninstaller))},
+      {"QuietUninstallString", platform::encode_sz(fmt::format("\"{}\" --uninstall --silent", uninstaller))},
+      {"InstallLocation", platform::encode_sz(folder)},
+      {"InstallDate", platform::encode_sz(install_date_text())},
+      {"EstimatedSize", platform::encode_dword(entry.estimated_size)},
+      {"NoModify", platform::encode_dword(1)},
+      {"NoRepair", platform::encode_dword(1)},
   };
   for (const auto& [name, value] : values) {
     if (auto written = platform::write_value(*key, name, value); !written) return written;
@@ -68,14 +68,14 @@ std::optional<ExistingInstall> read_existing_install() {
     return std::move(**value);
   };
   const auto location = read("InstallLocation");
-  const auto folder_text = location ? registry_value_text(*location) : std::nullopt;
+  const auto folder_text = location ? platform::registry_value_text(*location) : std::nullopt;
   if (!folder_text) return std::nullopt;
   const auto version = read("DisplayVersion");
   const auto fix = read("FixNumber");
   ExistingInstall found{
       .dir = text_to_path(*folder_text),
-      .version = version ? registry_value_text(*version).value_or("") : "",
-      .fix = fix ? registry_dword(*fix).value_or(0) : 0,
+      .version = version ? platform::registry_value_text(*version).value_or("") : "",
+      .fix = fix ? platform::registry_dword(*fix).value_or(0) : 0,
   };
   std::error_code ec;
   if (!fs::is_directory(found.dir, ec)) return std::nullopt;

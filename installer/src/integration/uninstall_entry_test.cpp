@@ -1,6 +1,6 @@
 #include "integration/uninstall_entry.hpp"
 
-#include "integration/registry_text.hpp"
+#include "platform/registry_text.hpp"
 #include "support/text.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
@@ -27,27 +27,27 @@ struct UninstallEntryTest : ::testing::Test {
 };
 
 TEST_F(UninstallEntryTest, WritesTheTwelveValuesWithTheirTypes) {
-  testing::put_registry_value(RegistryRoot::current_user, uninstall_key_path, "Other", encode_sz("stays"));
-  testing::put_registry_value(RegistryRoot::current_user, uninstall_key_path, "DisplayVersion", encode_sz("0.1"));
+  testing::put_registry_value(RegistryRoot::current_user, uninstall_key_path, "Other", platform::encode_sz("stays"));
+  testing::put_registry_value(RegistryRoot::current_user, uninstall_key_path, "DisplayVersion", platform::encode_sz("0.1"));
   auto written = write_uninstall_key({install_dir, "1.4.2", 0x1'0000'0003, 20480});
   ASSERT_TRUE(written) << written.error().chain();
 
   const std::string d = path_to_text(install_dir);
   const std::string uninstaller = path_to_text(install_dir / "uninstall.exe");
   const std::pair<std::string_view, RegistryValue> expected[] = {
-      {"DisplayName", encode_sz("Vantorin")},
-      {"DisplayVersion", encode_sz("1.4.2")},
-      {"FixNumber", encode_dword(3)},  // the low 32 bits
-      {"Publisher", encode_sz("Vantorin")},
-      {"DisplayIcon", encode_sz(path_to_text(install_dir / "vantorin.exe") + ",0")},
-      {"UninstallString", encode_sz("\"" + uninstaller + "\" --uninstall")},
-      {"QuietUninstallString", encode_sz("\"" + uninstaller + "\" --uninstall --silent")},
-      {"InstallLocation", encode_sz(d)},
-      {"InstallDate", encode_sz(install_date_text())},
-      {"EstimatedSize", encode_dword(20480)},
-      {"NoModify", encode_dword(1)},
-      {"NoRepair", encode_dword(1)},
-      {"Other", encode_sz("stays")},
+      {"DisplayName", platform::encode_sz("Vantorin")},
+      {"DisplayVersion", platform::encode_sz("1.4.2")},
+      {"FixNumber", platform::encode_dword(3)},  // the low 32 bits
+      {"Publisher", platform::encode_sz("Vantorin")},
+      {"DisplayIcon", platform::encode_sz(path_to_text(install_dir / "vantorin.exe") + ",0")},
+      {"UninstallString", platform::encode_sz("\"" + uninstaller + "\" --uninstall")},
+      {"QuietUninstallString", platform::encode_sz("\"" + uninstaller + "\" --uninstall --silent")},
+      {"InstallLocation", platform::encode_sz(d)},
+      {"InstallDate", platform::encode_sz(install_date_text())},
+      {"EstimatedSize", platform::encode_dword(20480)},
+      {"NoModify", platform::encode_dword(1)},
+      {"NoRepair", platform::encode_dword(1)},
+      {"Other", platform::encode_sz("stays")},
   };
   for (const auto& [name, data] : expected) EXPECT_EQ(value(name), data) << name;
   EXPECT_EQ(value("FixNumber")->data.size(), 4u);
@@ -57,7 +57,7 @@ TEST_F(UninstallEntryTest, ReadsBackTheInstallation) {
   ASSERT_TRUE(write_uninstall_key({install_dir, "2.0.1", 7, 1}));
   EXPECT_EQ(read_existing_install(), (ExistingInstall{install_dir, "2.0.1", 7}));
   ASSERT_TRUE(write_uninstall_key({install_dir, "2.0.1", 0, 1}));
-  EXPECT_EQ(value("FixNumber"), encode_dword(0));
+  EXPECT_EQ(value("FixNumber"), platform::encode_dword(0));
   EXPECT_EQ(read_existing_install()->fix, 0u);
 }
 
@@ -67,14 +67,14 @@ TEST_F(UninstallEntryTest, ReadingIsLenientAboutVersionAndFixButNeedsTheFolder) 
   };
   EXPECT_EQ(read_existing_install(), std::nullopt);  // no key
 
-  put("DisplayVersion", encode_sz("1.0"));
+  put("DisplayVersion", platform::encode_sz("1.0"));
   EXPECT_EQ(read_existing_install(), std::nullopt);  // no InstallLocation
-  put("InstallLocation", encode_dword(1));
+  put("InstallLocation", platform::encode_dword(1));
   EXPECT_EQ(read_existing_install(), std::nullopt);  // not a text
 
-  put("InstallLocation", encode_expand_sz(path_to_text(install_dir)));
+  put("InstallLocation", platform::encode_expand_sz(path_to_text(install_dir)));
   EXPECT_EQ(read_existing_install(), (ExistingInstall{install_dir, "1.0", 0}));
-  put("FixNumber", encode_sz("5"));
+  put("FixNumber", platform::encode_sz("5"));
   EXPECT_EQ(read_existing_install()->fix, 0u);
   put("FixNumber", RegistryValue{platform::reg_dword_big_endian, {0, 0, 1, 0}});
   EXPECT_EQ(read_existing_install()->fix, 256u);
@@ -92,7 +92,7 @@ TEST_F(UninstallEntryTest, DeletingTheKey) {
   EXPECT_TRUE(delete_uninstall_key());  // nothing to delete
   ASSERT_TRUE(write_uninstall_key({install_dir, "1", 1, 1}));
   testing::put_registry_value(RegistryRoot::current_user, std::string(uninstall_key_path) + R"(\Sub)", "V",
-                              encode_dword(1));
+                              platform::encode_dword(1));
   ASSERT_TRUE(delete_uninstall_key());
   EXPECT_FALSE(platform::open_key(RegistryRoot::current_user, uninstall_key_path, platform::RegistryAccess::read));
   EXPECT_EQ(read_existing_install(), std::nullopt);

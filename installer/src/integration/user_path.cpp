@@ -1,9 +1,9 @@
 #include "integration/user_path.hpp"
 
 #include "integration/path_list.hpp"
-#include "integration/registry_text.hpp"
 #include "platform/environment_broadcast.hpp"
 #include "platform/registry.hpp"
+#include "platform/registry_text.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -31,11 +31,11 @@ Result<std::optional<std::string>> read_path_text(const platform::RegistryKey& k
   if ((*value)->type > last_standard_type) {
     return fail(fmt::format("tipo de valor do registro desconhecido ({})", (*value)->type));
   }
-  return decode_registry_text((*value)->data);
+  return platform::decode_registry_text((*value)->data);
 }
 
 Result<bool> write_path_text(const platform::RegistryKey& key, std::string_view text) {
-  if (auto written = platform::write_value(key, path_value, encode_expand_sz(text)); !written) {
+  if (auto written = platform::write_value(key, path_value, platform::encode_expand_sz(text)); !written) {
     return fail(context("gravando PATH do usuário", written.error()));
   }
   return true;

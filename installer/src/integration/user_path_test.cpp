@@ -1,6 +1,6 @@
 #include "integration/user_path.hpp"
 
-#include "integration/registry_text.hpp"
+#include "platform/registry_text.hpp"
 #include "support/text.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
@@ -44,30 +44,30 @@ TEST_F(UserPathTest, NoPathValue) {
   auto added = add_to_user_path(P);
   ASSERT_TRUE(added) << added.error().chain();
   EXPECT_TRUE(*added);
-  EXPECT_EQ(stored(), encode_expand_sz(R"(C:\P)"));
+  EXPECT_EQ(stored(), platform::encode_expand_sz(R"(C:\P)"));
 }
 
 TEST_F(UserPathTest, AnyChangeRewritesAsExpandSzAndKeepsReferencesUnexpanded) {
-  store(encode_sz(R"(%USERPROFILE%\bin;C:\a;)"));
+  store(platform::encode_sz(R"(%USERPROFILE%\bin;C:\a;)"));
   auto added = add_to_user_path(P);
   ASSERT_TRUE(added && *added);
-  EXPECT_EQ(stored(), encode_expand_sz(R"(%USERPROFILE%\bin;C:\a;C:\P)"));
+  EXPECT_EQ(stored(), platform::encode_expand_sz(R"(%USERPROFILE%\bin;C:\a;C:\P)"));
 
-  store(encode_sz(R"(%USERPROFILE%\bin;;c:\p\; ;C:\b)"));
+  store(platform::encode_sz(R"(%USERPROFILE%\bin;;c:\p\; ;C:\b)"));
   auto removed = remove_from_user_path(P);
   ASSERT_TRUE(removed && *removed);
-  EXPECT_EQ(stored(), encode_expand_sz(R"(%USERPROFILE%\bin;C:\b)"));
+  EXPECT_EQ(stored(), platform::encode_expand_sz(R"(%USERPROFILE%\bin;C:\b)"));
 }
 
 TEST_F(UserPathTest, NothingIsWrittenWhenNothingChanges) {
-  const RegistryValue holding = encode_sz(" C:\\P/ ;C:\\a");
+  const RegistryValue holding = platform::encode_sz(" C:\\P/ ;C:\\a");
   store(holding);
   auto added = add_to_user_path(P);
   ASSERT_TRUE(added);
   EXPECT_FALSE(*added);
   EXPECT_EQ(stored(), holding);  // still REG_SZ: not rewritten
 
-  const RegistryValue without = encode_sz(R"(C:\a;;C:\b)");
+  const RegistryValue without = platform::encode_sz(R"(C:\a;;C:\b)");
   store(without);
   auto removed = remove_from_user_path(P);
   ASSERT_TRUE(removed);
@@ -76,37 +76,37 @@ TEST_F(UserPathTest, NothingIsWrittenWhenNothingChanges) {
 }
 
 TEST_F(UserPathTest, RemovingTheOnlyEntryLeavesAnEmptyExpandSz) {
-  store(encode_expand_sz(R"(C:\P\)"));
+  store(platform::encode_expand_sz(R"(C:\P\)"));
   auto removed = remove_from_user_path(P);
   ASSERT_TRUE(removed && *removed);
   EXPECT_EQ(stored(), (RegistryValue{platform::reg_expand_sz, {0, 0}}));
 }
 
 TEST_F(UserPathTest, TextAfterAnEmbeddedNulIsNotRead) {
-  RegistryValue value = encode_sz(R"(C:\a)");
-  const RegistryValue tail = encode_sz(R"(C:\P)");
+  RegistryValue value = platform::encode_sz(R"(C:\a)");
+  const RegistryValue tail = platform::encode_sz(R"(C:\P)");
   value.data.insert(value.data.end(), tail.data.begin(), tail.data.end());
   store(value);
   auto added = add_to_user_path(P);
   ASSERT_TRUE(added && *added);
-  EXPECT_EQ(stored(), encode_expand_sz(R"(C:\a;C:\P)"));
+  EXPECT_EQ(stored(), platform::encode_expand_sz(R"(C:\a;C:\P)"));
 }
 
 TEST_F(UserPathTest, LongValueIsEditedWithoutTruncation) {
   std::string list;
   for (int i = 0; list.size() < 5000; ++i) list += "C:\\Ferramentas\\Pasta" + std::to_string(i) + ";";
-  store(encode_expand_sz(list));
+  store(platform::encode_expand_sz(list));
   auto added = add_to_user_path(P);
   ASSERT_TRUE(added && *added);
-  EXPECT_EQ(stored(), encode_expand_sz(list + R"(C:\P)"));
+  EXPECT_EQ(stored(), platform::encode_expand_sz(list + R"(C:\P)"));
   auto removed = remove_from_user_path(P);
   ASSERT_TRUE(removed && *removed);
-  EXPECT_EQ(stored(), encode_expand_sz(list.substr(0, list.size() - 1)));
+  EXPECT_EQ(stored(), platform::encode_expand_sz(list.substr(0, list.size() - 1)));
 }
 
 TEST_F(UserPathTest, UnreadableValueIsNeverReplaced) {
   // A type number outside the standard ones (0 to 11) cannot be read as text.
-  const RegistryValue odd{12, encode_sz(R"(C:\a)").data};
+  const RegistryValue odd{12, platform::encode_sz(R"(C:\a)").data};
   store(odd);
   auto added = add_to_user_path(P);
   ASSERT_FALSE(added);

@@ -1,10 +1,10 @@
 #include "uninstall/removal_pipeline.hpp"
 
 #include "integration/known_folder_path.hpp"
-#include "integration/registry_text.hpp"
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
+#include "platform/registry_text.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
@@ -88,7 +88,7 @@ struct Installed {
   }
   bool on_path() const {
     const auto value = testing::registry_value_now(platform::RegistryRoot::current_user, "Environment", "Path");
-    return value && integration::decode_registry_text(value->data).find(path_to_text(dir)) != std::string::npos;
+    return value && platform::decode_registry_text(value->data).find(path_to_text(dir)) != std::string::npos;
   }
   bool registered() const {
     const auto existing = integration::read_existing_install();

@@ -7,8 +7,8 @@
 #include "platform/process_start.hpp"
 #include "platform/temp_folder.hpp"
 #include "platform/trust.hpp"
+#include "shell/webview2_registration.hpp"
 #include "support/text.hpp"
-#include "webview2/webview2.hpp"
 
 #include <fmt/format.h>
 
@@ -50,11 +50,11 @@ bool install_runtime(const fs::path& temp_folder) {
   const bool ran = download_and_run(bootstrapper);
   std::error_code ignored;
   fs::remove(bootstrapper, ignored);
-  return ran && webview2_version().has_value();
+  return ran && shell::webview2_version().has_value();
 }
 
 void ensure_webview2(bool silent) {
-  if (webview2_version()) return;
+  if (shell::webview2_version()) return;
   if (!silent) integration::message_box(notice_text, integration::message_box_caption, false);
   const auto temp = platform::temp_folder();
   if (temp && install_runtime(*temp)) return;

@@ -1,14 +1,14 @@
 #include "webview2/ensure_webview2.hpp"
 
 #include "deps/powershell.hpp"
-#include "integration/registry_text.hpp"
 #include "platform/program_lookup.hpp"
+#include "platform/registry_text.hpp"
+#include "shell/webview2_registration.hpp"
 #include "support/text.hpp"
 #include "testing/fake_tools.hpp"
 #include "testing/powershell_literals.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
-#include "webview2/webview2.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ struct InstallRuntimeTest : ::testing::Test {
   fs::path temp = profile.temp / "it's";
   fs::path bootstrapper = temp / "MicrosoftEdgeWebview2Setup.exe";
   testing::SavedRegistryValue user_version{platform::RegistryRoot::current_user,
-                                           std::string(runtime_version_places[2].key), "pv"};
+                                           std::string(shell::runtime_version_places[2].key), "pv"};
 
   void SetUp() override {
     fs::create_directories(temp);
@@ -71,8 +71,8 @@ struct InstallRuntimeTest : ::testing::Test {
 };
 
 TEST_F(InstallRuntimeTest, ARegisteredRuntimeNeedsNothing) {
-  testing::put_registry_value(runtime_version_places[2].root, runtime_version_places[2].key, "pv",
-                              integration::encode_sz("120.0.1.2"));
+  testing::put_registry_value(shell::runtime_version_places[2].root, shell::runtime_version_places[2].key, "pv",
+                              platform::encode_sz("120.0.1.2"));
   powershell_downloads();
   ensure_webview2(true);  // returns: no box, no exit
   EXPECT_TRUE(tools.calls("powershell").empty());
@@ -97,8 +97,8 @@ TEST_F(InstallRuntimeTest, NoPowerShellAtAllFails) {
 TEST_F(InstallRuntimeTest, AVerifiedBootstrapperRunsAndTheRuntimeCounts) {
   // A registry file holding the runtime, which the bootstrapper puts in place.
   const fs::path installed = profile.home / "installed.json";
-  testing::put_registry_value(platform::RegistryRoot::local_machine, runtime_version_places[1].key, "pv",
-                              integration::encode_sz("120.0.5.6"));
+  testing::put_registry_value(platform::RegistryRoot::local_machine, shell::runtime_version_places[1].key, "pv",
+                              platform::encode_sz("120.0.5.6"));
   fs::copy_file(profile.registry_file, installed);
   fs::remove(profile.registry_file);
 
@@ -109,7 +109,7 @@ TEST_F(InstallRuntimeTest, AVerifiedBootstrapperRunsAndTheRuntimeCounts) {
   EXPECT_TRUE(install_runtime(temp));
   EXPECT_EQ(bootstrapper_calls(), (Calls{{"/silent", "/install"}}));
   EXPECT_FALSE(fs::exists(bootstrapper));
-  EXPECT_EQ(webview2_version(), "120.0.5.6");
+  EXPECT_EQ(shell::webview2_version(), "120.0.5.6");
 }
 
 TEST_F(InstallRuntimeTest, ABootstrapperThatSucceedsWithoutRegisteringFails) {

@@ -1,10 +1,10 @@
 #include "shell/webview2/runtime_loader.hpp"
 
-#include "integration/registry_text.hpp"
 #include "platform/os_error.hpp"
+#include "platform/registry_text.hpp"
 #include "platform/windows/wide.hpp"
+#include "shell/webview2_registration.hpp"
 #include "support/text.hpp"
-#include "webview2/webview2.hpp"
 
 #include <fmt/format.h>
 
@@ -19,14 +19,14 @@ std::string text_of(const std::filesystem::path& path) { return platform::narrow
 }  // namespace
 
 Result<std::filesystem::path> registered_version_folder() {
-  const auto registration = vantorin::webview2::webview2_registration();
+  const auto registration = webview2_registration();
   if (!registration) return fail("o runtime do WebView2 não está registrado", ErrorKind::not_found);
   const auto& place = *registration->place;
   auto key = platform::open_key(place.root, place.key, platform::RegistryAccess::read);
   if (!key) return fail(context("lendo o registro do runtime do WebView2", key.error()));
   auto value = platform::read_value(*key, location_value);
   std::optional<std::string> location;
-  if (value && *value) location = integration::registry_value_text(**value);
+  if (value && *value) location = platform::registry_value_text(**value);
   if (!location || location->empty()) {
     return fail(fmt::format("o registro do runtime do WebView2 {} não diz onde ele está (\"{}\")",
                             registration->version, location_value),

@@ -1,12 +1,12 @@
 #include "shell/webview2/runtime_loader.hpp"
 
-#include "integration/registry_text.hpp"
 #include "platform/child_process.hpp"
+#include "platform/registry_text.hpp"
 #include "platform/windows/wide.hpp"
+#include "shell/webview2_registration.hpp"
 #include "support/text.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
-#include "webview2/webview2.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +65,11 @@ TEST(LoadRuntime, EveryBrokenRuntimeIsAClearError) {
 // place is the one the tests fill.
 struct RegisteredRuntime : ::testing::Test {
   std::vector<std::unique_ptr<testing::SavedRegistryValue>> saved;
-  const vantorin::webview2::RegistryPlace& user_place = vantorin::webview2::runtime_version_places[2];
+  const RegistryPlace& user_place = runtime_version_places[2];
   RuntimeFolder folder;
 
   void SetUp() override {
-    for (const auto& place : vantorin::webview2::runtime_version_places) {
+    for (const auto& place : runtime_version_places) {
       for (const char* name : {"pv", "location"}) {
         saved.push_back(std::make_unique<testing::SavedRegistryValue>(place.root, std::string(place.key), name));
         saved.back()->clear();
@@ -78,10 +78,10 @@ struct RegisteredRuntime : ::testing::Test {
   }
   void register_runtime(std::optional<fs::path> location) const {
     testing::put_registry_value(user_place.root, user_place.key, "pv",
-                                integration::encode_sz(path_to_text(folder.version_folder.filename())));
+                                platform::encode_sz(path_to_text(folder.version_folder.filename())));
     if (location) {
       testing::put_registry_value(user_place.root, user_place.key, "location",
-                                  integration::encode_sz(path_to_text(*location)));
+                                  platform::encode_sz(path_to_text(*location)));
     }
   }
 };
@@ -109,9 +109,9 @@ TEST_F(RegisteredRuntime, TheProgramEndsWithAClearErrorWhenTheRuntimeIsBroken) {
     RuntimeFolder runtime;
     if (broken.with_dll) runtime.put_dll(VANTORIN_RUNTIME_WITHOUT_EXPORT);
     testing::put_registry_value(user_place.root, user_place.key, "pv",
-                                integration::encode_sz(path_to_text(runtime.version_folder.filename())));
+                                platform::encode_sz(path_to_text(runtime.version_folder.filename())));
     testing::put_registry_value(user_place.root, user_place.key, "location",
-                                integration::encode_sz(path_to_text(runtime.location)));
+                                platform::encode_sz(path_to_text(runtime.location)));
     if (!broken.with_dll) fs::remove_all(runtime.location);
     const auto ran = platform::run_captured(VANTORIN_SETUP_PROGRAM, {});
     ASSERT_TRUE(ran) << broken.name << ": " << ran.error().chain();

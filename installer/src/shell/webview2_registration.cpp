@@ -1,8 +1,8 @@
-#include "webview2/webview2.hpp"
+#include "shell/webview2_registration.hpp"
 
-#include "integration/registry_text.hpp"
+#include "platform/registry_text.hpp"
 
-namespace vantorin::webview2 {
+namespace vantorin::shell {
 
 std::optional<RuntimeRegistration> webview2_registration() {
   for (const auto& place : runtime_version_places) {
@@ -10,7 +10,7 @@ std::optional<RuntimeRegistration> webview2_registration() {
     if (!key) continue;
     auto value = platform::read_value(*key, runtime_version_value);
     if (!value || !*value) continue;
-    auto text = integration::registry_value_text(**value);
+    auto text = platform::registry_value_text(**value);
     if (!text || text->empty() || *text == "0.0.0.0") continue;
     return RuntimeRegistration{std::move(*text), &place};
   }
@@ -23,4 +23,4 @@ std::optional<std::string> webview2_version() {
   return std::move(found->version);
 }
 
-}  // namespace vantorin::webview2
+}  // namespace vantorin::shell

@@ -1,12 +1,11 @@
-#include "integration/registry_text.hpp"
+#include "platform/registry_text.hpp"
 
 #include <gtest/gtest.h>
 
-namespace vantorin::integration {
+namespace vantorin::platform {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using platform::RegistryValue;
 
 TEST(RegistryText, DecodeTakesLittleEndianUnitsUpToTheFirstNul) {
   const struct {
@@ -26,10 +25,10 @@ TEST(RegistryText, DecodeTakesLittleEndianUnitsUpToTheFirstNul) {
 }
 
 TEST(RegistryText, EncodedTextsEndInOneNulUnit) {
-  EXPECT_EQ(encode_expand_sz("C:\\é"), (RegistryValue{platform::reg_expand_sz, {'C', 0, ':', 0, '\\', 0, 0xE9, 0, 0, 0}}));
-  EXPECT_EQ(encode_expand_sz(""), (RegistryValue{platform::reg_expand_sz, {0, 0}}));
-  EXPECT_EQ(encode_sz("1"), (RegistryValue{platform::reg_sz, {'1', 0, 0, 0}}));
-  EXPECT_EQ(encode_dword(0x01020304), (RegistryValue{platform::reg_dword, {4, 3, 2, 1}}));
+  EXPECT_EQ(encode_expand_sz("C:\\é"), (RegistryValue{reg_expand_sz, {'C', 0, ':', 0, '\\', 0, 0xE9, 0, 0, 0}}));
+  EXPECT_EQ(encode_expand_sz(""), (RegistryValue{reg_expand_sz, {0, 0}}));
+  EXPECT_EQ(encode_sz("1"), (RegistryValue{reg_sz, {'1', 0, 0, 0}}));
+  EXPECT_EQ(encode_dword(0x01020304), (RegistryValue{reg_dword, {4, 3, 2, 1}}));
   const std::string long_text(5000, 'x');
   EXPECT_EQ(decode_registry_text(encode_expand_sz(long_text).data), long_text);
 }
@@ -39,23 +38,23 @@ TEST(RegistryText, ValueTextByType) {
     RegistryValue value;
     std::optional<std::string> text;
   } cases[] = {
-      {{platform::reg_sz, {'D', 0, 0, 0, 0, 0}}, "D"},
-      {{platform::reg_expand_sz, {'%', 0, 'A', 0, '%', 0, 0, 0}}, "%A%"},
-      {{platform::reg_multi_sz, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}}, "a\nb"},
-      {{platform::reg_sz, {'D', 0}}, "D"},  // no terminating NUL
-      {{platform::reg_dword, {1, 0, 0, 0}}, std::nullopt},
-      {{platform::reg_binary, {'D', 0}}, std::nullopt},
+      {{reg_sz, {'D', 0, 0, 0, 0, 0}}, "D"},
+      {{reg_expand_sz, {'%', 0, 'A', 0, '%', 0, 0, 0}}, "%A%"},
+      {{reg_multi_sz, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}}, "a\nb"},
+      {{reg_sz, {'D', 0}}, "D"},  // no terminating NUL
+      {{reg_dword, {1, 0, 0, 0}}, std::nullopt},
+      {{reg_binary, {'D', 0}}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(registry_value_text(c.value), c.text);
 }
 
 TEST(RegistryText, DwordIsExactlyFourBytesInEitherOrder) {
-  EXPECT_EQ(registry_dword({platform::reg_dword, {7, 0, 0, 1}}), 0x01000007u);
-  EXPECT_EQ(registry_dword({platform::reg_dword_big_endian, {1, 0, 0, 7}}), 0x01000007u);
-  EXPECT_EQ(registry_dword({platform::reg_dword, {7, 0, 0}}), std::nullopt);
-  EXPECT_EQ(registry_dword({platform::reg_qword, {7, 0, 0, 0, 0, 0, 0, 0}}), std::nullopt);
+  EXPECT_EQ(registry_dword({reg_dword, {7, 0, 0, 1}}), 0x01000007u);
+  EXPECT_EQ(registry_dword({reg_dword_big_endian, {1, 0, 0, 7}}), 0x01000007u);
+  EXPECT_EQ(registry_dword({reg_dword, {7, 0, 0}}), std::nullopt);
+  EXPECT_EQ(registry_dword({reg_qword, {7, 0, 0, 0, 0, 0, 0, 0}}), std::nullopt);
   EXPECT_EQ(registry_dword(encode_sz("7")), std::nullopt);
 }
 
 }  // namespace
-}  // namespace vantorin::integration
+}  // namespace vantorin::platform

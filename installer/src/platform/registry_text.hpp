@@ -10,24 +10,24 @@
 #include <string>
 #include <string_view>
 
-namespace vantorin::integration {
+namespace vantorin::platform {
 
 // Little-endian UTF-16 units up to the first NUL unit (or the end; a last odd byte is ignored),
 // with U+FFFD for every unpaired surrogate. Nothing else is changed: "%VAR%" stays as stored.
 std::string decode_registry_text(std::span<const std::uint8_t> bytes);
 
 // REG_EXPAND_SZ / REG_SZ: the text's UTF-16 units and one NUL unit, little-endian.
-platform::RegistryValue encode_expand_sz(std::string_view text);
-platform::RegistryValue encode_sz(std::string_view text);
+RegistryValue encode_expand_sz(std::string_view text);
+RegistryValue encode_sz(std::string_view text);
 // REG_DWORD: 4 bytes, little-endian.
-platform::RegistryValue encode_dword(std::uint32_t number);
+RegistryValue encode_dword(std::uint32_t number);
 
 // The text of a REG_SZ, REG_EXPAND_SZ or REG_MULTI_SZ value: the whole data decoded (U+FFFD for
 // unpaired surrogates), trailing NULs removed, and in a REG_MULTI_SZ the remaining NULs as line
 // feeds; nothing is expanded. None for any other type.
-std::optional<std::string> registry_value_text(const platform::RegistryValue& value);
+std::optional<std::string> registry_value_text(const RegistryValue& value);
 
 // A REG_DWORD (little-endian) or REG_DWORD_BIG_ENDIAN of exactly 4 bytes; none otherwise.
-std::optional<std::uint32_t> registry_dword(const platform::RegistryValue& value);
+std::optional<std::uint32_t> registry_dword(const RegistryValue& value);
 
-}  // namespace vantorin::integration
+}  // namespace vantorin::platform

@@ -1,6 +1,6 @@
-#include "webview2/webview2.hpp"
+#include "shell/webview2_registration.hpp"
 
-#include "integration/registry_text.hpp"
+#include "platform/registry_text.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
 
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace vantorin::webview2 {
+namespace vantorin::shell {
 namespace {
 
 using platform::RegistryValue;
@@ -53,7 +53,7 @@ struct Webview2VersionTest : ::testing::Test {
 };
 
 TEST_F(Webview2VersionTest, TakesTheFirstUsableVersionInTheOrderOfThePlaces) {
-  const auto sz = [](std::string_view text) { return integration::encode_sz(text); };
+  const auto sz = [](std::string_view text) { return platform::encode_sz(text); };
   const auto zero = sz("0.0.0.0");
   const std::vector<Case> cases{
       {"nothing registered", {std::nullopt, std::nullopt, std::nullopt}, std::nullopt},
@@ -62,7 +62,7 @@ TEST_F(Webview2VersionTest, TakesTheFirstUsableVersionInTheOrderOfThePlaces) {
       {"32-bit view first", {sz("1.1.1.1"), sz("2.2.2.2"), sz("3.3.3.3")}, "1.1.1.1"},
       {"0.0.0.0 skipped", {zero, sz("2.2.2.2"), sz("3.3.3.3")}, "2.2.2.2"},
       {"empty skipped", {sz(""), std::nullopt, sz("3.3.3.3")}, "3.3.3.3"},
-      {"not a string skipped", {integration::encode_dword(7), sz("2.2.2.2"), std::nullopt}, "2.2.2.2"},
+      {"not a string skipped", {platform::encode_dword(7), sz("2.2.2.2"), std::nullopt}, "2.2.2.2"},
       {"trailing NULs dropped", {utf16_value(platform::reg_sz, u"119.0.1\0\0\0"sv), std::nullopt, std::nullopt},
        "119.0.1"},
       {"expandable string", {std::nullopt, utf16_value(platform::reg_expand_sz, u"5.0"sv), std::nullopt}, "5.0"},
@@ -77,4 +77,4 @@ TEST_F(Webview2VersionTest, TakesTheFirstUsableVersionInTheOrderOfThePlaces) {
 }
 
 }  // namespace
-}  // namespace vantorin::webview2
+}  // namespace vantorin::shell

@@ -1,8 +1,8 @@
-#include "integration/registry_text.hpp"
+#include "platform/registry_text.hpp"
 
 #include "support/text.hpp"
 
-namespace vantorin::integration {
+namespace vantorin::platform {
 
 namespace {
 
@@ -15,8 +15,8 @@ std::u16string utf16_units(std::span<const std::uint8_t> bytes) {
   return units;
 }
 
-platform::RegistryValue encode_text(std::uint32_t type, std::string_view text) {
-  platform::RegistryValue value{type, {}};
+RegistryValue encode_text(std::uint32_t type, std::string_view text) {
+  RegistryValue value{type, {}};
   const std::u16string units = utf8_to_utf16(text);
   value.data.reserve(2 * (units.size() + 1));
   for (const char16_t unit : units) {
@@ -36,26 +36,26 @@ std::string decode_registry_text(std::span<const std::uint8_t> bytes) {
   return utf16_to_utf8(units);
 }
 
-platform::RegistryValue encode_expand_sz(std::string_view text) {
-  return encode_text(platform::reg_expand_sz, text);
+RegistryValue encode_expand_sz(std::string_view text) {
+  return encode_text(reg_expand_sz, text);
 }
 
-platform::RegistryValue encode_sz(std::string_view text) { return encode_text(platform::reg_sz, text); }
+RegistryValue encode_sz(std::string_view text) { return encode_text(reg_sz, text); }
 
-platform::RegistryValue encode_dword(std::uint32_t number) {
-  return {platform::reg_dword,
+RegistryValue encode_dword(std::uint32_t number) {
+  return {reg_dword,
           {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
            static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)}};
 }
 
-std::optional<std::string> registry_value_text(const platform::RegistryValue& value) {
-  if (value.type != platform::reg_sz && value.type != platform::reg_expand_sz &&
-      value.type != platform::reg_multi_sz) {
+std::optional<std::string> registry_value_text(const RegistryValue& value) {
+  if (value.type != reg_sz && value.type != reg_expand_sz &&
+      value.type != reg_multi_sz) {
     return std::nullopt;
   }
   std::u16string units = utf16_units(value.data);
   while (!units.empty() && units.back() == u'\0') units.pop_back();
-  if (value.type == platform::reg_multi_sz) {
+  if (value.type == reg_multi_sz) {
     for (char16_t& unit : units) {
       if (unit == u'\0') unit = u'\n';
     }
@@ -63,18 +63,18 @@ std::optional<std::string> registry_value_text(const platform::RegistryValue& va
   return utf16_to_utf8(units);
 }
 
-std::optional<std::uint32_t> registry_dword(const platform::RegistryValue& value) {
+std::optional<std::uint32_t> registry_dword(const RegistryValue& value) {
   if (value.data.size() != 4) return std::nullopt;
   const auto& b = value.data;
-  if (value.type == platform::reg_dword) {
+  if (value.type == reg_dword) {
     return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
            std::uint32_t(b[3]) << 24;
   }
-  if (value.type == platform::reg_dword_big_endian) {
+  if (value.type == reg_dword_big_endian) {
     return std::uint32_t(b[3]) | std::uint32_t(b[2]) << 8 | std::uint32_t(b[1]) << 16 |
            std::uint32_t(b[0]) << 24;
   }
   return std::nullopt;
 }
 
-}  // namespace vantorin::integration
+}  // namespace vantorin::platform

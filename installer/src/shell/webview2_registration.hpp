@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantorin::webview2 {
+namespace vantorin::shell {
 
 struct RegistryPlace {
   platform::RegistryRoot root;
@@ -38,4 +38,4 @@ struct RuntimeRegistration {
 std::optional<RuntimeRegistration> webview2_registration();
 std::optional<std::string> webview2_version();
 
-}  // namespace vantorin::webview2
+}  // namespace vantorin::shell
