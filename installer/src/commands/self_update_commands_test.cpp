@@ -3,12 +3,12 @@
 #include "commands/main_window_events.hpp"
 #include "platform/digest.hpp"
 #include "platform/exit_process.hpp"
+#include "platform/files.hpp"
 #include "platform/program_lookup.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
 #include "update/apply.hpp"
-#include "update/file_ops.hpp"
 #include "update/testdata/update_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -178,7 +178,7 @@ TEST(SelfUpdateCommands, AcrossVolumesTheNewProgramIsCopiedIntoPlace) {
     }
   } remove_at_end{install};
   const fs::path probe = write_file(f.temp.path / "probe", "x");
-  if (update::rename_file(probe, install / "probe")) GTEST_SKIP() << "the folders share a volume";
+  if (platform::rename_file(probe, install / "probe", platform::IfExists::fail)) GTEST_SKIP() << "the folders share a volume";
 
   f.use_target(install / "Vantorin Setup.exe");
   f.apply(f.served_program_url(), f.digest());

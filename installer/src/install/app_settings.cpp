@@ -3,7 +3,6 @@
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "support/text.hpp"
-#include "update/file_ops.hpp"
 
 #include <toml++/toml.h>
 
@@ -50,12 +49,12 @@ UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
   if (!roaming.is_absolute()) return std::nullopt;
 
   const fs::path file = settings_file_in(roaming);
-  if (auto made = update::create_folders(file.parent_path()); !made) {
+  if (auto made = platform::create_folders(file.parent_path()); !made) {
     return std::unexpected(made.error().message());
   }
 
   std::string text;
-  if (auto read = update::read_file_bytes(file)) {
+  if (auto read = platform::read_file_bytes(file)) {
     text = std::move(*read);
   } else if (!read.error().is_not_found()) {
     return std::unexpected(read.error().message());

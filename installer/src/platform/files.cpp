@@ -22,4 +22,8 @@ Result<void> write_all(OwnedFile& file, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+Result<void> write_all(OwnedFile& file, std::string_view bytes) {
+  return write_all(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 }  // namespace vantorin::platform

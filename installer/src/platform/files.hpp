@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +61,7 @@ Result<void> create_folders(const std::filesystem::path& folder);
 // Whether the file system finds anything (a file, a folder, a link) under `path`.
 bool anything_at(const std::filesystem::path& path);
 
-// A file open for writing; closed at the end of its life if nobody closed it before.
+// An open file; closed at the end of its life if nobody closed it before.
 struct OwnedFile {
   std::intptr_t native = -1;  // the file descriptor, or the HANDLE value (-1 is invalid for both)
   OwnedFile() = default;
@@ -77,7 +78,16 @@ Result<OwnedFile> create_output_file(const std::filesystem::path& path);
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes);
 // Writes every byte; a write that takes none is "failed to write whole buffer".
 Result<void> write_all(OwnedFile& file, std::span<const std::uint8_t> bytes);
+Result<void> write_all(OwnedFile& file, std::string_view bytes);
 Result<void> close_file(OwnedFile& file);
+
+// The whole content of a file (a missing file gives an error of the not-found kind).
+Result<std::string> read_file_bytes(const std::filesystem::path& file);
+// Creates the file or replaces its content with `bytes`.
+Result<void> write_file_bytes(const std::filesystem::path& file, std::string_view bytes);
+
+// Lets a file be started as a program (POSIX: the execute bits; Windows: nothing to do).
+void make_startable(const std::filesystem::path& file);
 
 // Windows: the "\\?\" form (UNC paths as "\\?\UNC\…") of a path of 248 characters or more, the
 // limit of the folder calls (file calls stop at 260), made absolute with backslashes; shorter paths,

@@ -2,6 +2,7 @@
 
 #include "integration/single_instance.hpp"
 #include "platform/digest.hpp"
+#include "platform/files.hpp"
 #include "platform/os_error.hpp"
 #include "platform/processes.hpp"
 #include "platform/start_detached.hpp"
@@ -9,7 +10,6 @@
 #include "update/build_info.hpp"
 #include "update/curl.hpp"
 #include "update/download_url.hpp"
-#include "update/file_ops.hpp"
 
 #include <fmt/format.h>
 
@@ -49,8 +49,9 @@ fs::path swap_into_place(const std::optional<fs::path>& target, const fs::path& 
   if (!target) return download;
   const fs::path old_file = old_file_for(*target);
   delete_if_not_folder(old_file);
-  if (!rename_file(*target, old_file)) return download;
-  if (rename_file(download, *target)) return *target;
+  using platform::IfExists;
+  if (!platform::rename_file(*target, old_file, IfExists::fail)) return download;
+  if (platform::rename_file(download, *target, IfExists::fail)) return *target;
   // Across volumes a rename fails: copy instead.
   std::error_code ec;
   fs::copy_file(download, *target, fs::copy_options::overwrite_existing, ec);
@@ -58,7 +59,7 @@ fs::path swap_into_place(const std::optional<fs::path>& target, const fs::path& 
     fs::remove(download, ec);
     return *target;
   }
-  (void)rename_file(old_file, *target);
+  (void)platform::rename_file(old_file, *target, IfExists::fail);
   return download;
 }
 
@@ -106,7 +107,7 @@ ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view versi
     fs::remove(download, ignored);
     return std::unexpected("sha256 não confere — download corrompido/adulterado");
   }
-  make_startable(download);
+  platform::make_startable(download);
 
   const fs::path program = swap_into_place(place.target, download);
   integration::release_single_instance();

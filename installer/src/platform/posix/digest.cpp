@@ -1,7 +1,7 @@
 #include "platform/digest.hpp"
 
 #include "platform/os_error.hpp"
-#include "platform/posix/file_descriptor.hpp"
+#include "platform/posix/descriptor.hpp"
 
 #include <openssl/evp.h>
 
@@ -50,13 +50,13 @@ Result<std::string> sha256_hex(std::string_view bytes) {
 }
 
 Result<std::string> sha256_file_hex(const std::filesystem::path& file) {
-  FileDescriptor fd{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (fd.fd < 0) return fail(last_os_error());
+  const OwnedFile in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.native < 0) return fail(last_os_error());
   auto context = start_sha256();
   if (!context) return fail(std::move(context).error());
   std::vector<char> block(256 * 1024);
   for (;;) {
-    const ssize_t n = ::read(fd.fd, block.data(), block.size());
+    const ssize_t n = ::read(descriptor_of(in), block.data(), block.size());
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;

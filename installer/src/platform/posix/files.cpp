@@ -2,7 +2,7 @@
 
 #include "platform/os_error.hpp"
 
-#include "platform/posix/file_descriptor.hpp"
+#include "platform/posix/descriptor.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,8 +57,8 @@ namespace {
 // A rename is on the disk once its folder is: flushed as far as the system lets a folder be.
 void flush_folder_of(const fs::path& path) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const FileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd >= 0) (void)::fsync(dir.fd);
+  const OwnedFile dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.native >= 0) (void)::fsync(descriptor_of(dir));
 }
 
 // Without replacing: file systems that know no RENAME_NOREPLACE get a new link and the old name's
@@ -81,10 +81,10 @@ Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_e
 }
 
 Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
-  const FileDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
-  if (file.fd < 0) return fail(last_os_error());
-  if (auto written = write_all(file.fd, bytes); !written) return written;
-  if (::fsync(file.fd) != 0) return fail(last_os_error());
+  OwnedFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (file.native < 0) return fail(last_os_error());
+  if (auto written = write_all(file, bytes); !written) return written;
+  if (::fsync(descriptor_of(file)) != 0) return fail(last_os_error());
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/posix/descriptor.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -53,14 +54,14 @@ Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
   if (file.native < 0) return fail(last_os_error());
   // A file left by an earlier run keeps its old permissions through O_TRUNC: it gets those of a
   // fresh one, so the installed vantorin.exe can always be started.
-  if (::fchmod(static_cast<int>(file.native), executable_mode & ~creation_mask()) != 0)
+  if (::fchmod(descriptor_of(file), executable_mode & ~creation_mask()) != 0)
     return fail(last_os_error());
   return file;
 }
 
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {
   for (;;) {
-    const auto n = ::write(static_cast<int>(file.native), bytes.data(), bytes.size());
+    const auto n = ::write(descriptor_of(file), bytes.data(), bytes.size());
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return fail(last_os_error());
   }
@@ -71,6 +72,14 @@ Result<void> close_file(OwnedFile& file) {
   file.native = -1;
   if (::close(fd) != 0 && errno != EINTR) return fail(last_os_error());
   return {};
+}
+
+void make_startable(const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::permissions(file, std::filesystem::perms::owner_exec |
+                                         std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add, ignored);
 }
 
 bool anything_at(const std::filesystem::path& path) {

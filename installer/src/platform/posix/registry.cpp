@@ -11,7 +11,8 @@
 
 #include "platform/environment.hpp"
 #include "platform/os_error.hpp"
-#include "platform/posix/file_descriptor.hpp"
+#include "platform/files.hpp"
+#include "platform/posix/descriptor.hpp"
 #include "platform/posix/user_profile.hpp"
 #include "support/text.hpp"
 
@@ -80,7 +81,7 @@ bool well_formed(const json& doc) {
 
 // The registry document; a missing file is an empty registry.
 Result<json> load(const fs::path& file) {
-  auto bytes = read_whole_file(file);
+  auto bytes = read_file_bytes(file);
   if (!bytes) {
     if (bytes.error().is_not_found()) return json::object();
     return fail(context(fmt::format("lendo o registro {}", path_to_text(file)), bytes.error()));
@@ -98,10 +99,10 @@ Result<> store(const fs::path& file, const json& doc) {
   temp += fmt::format(".tmp-{}", ::getpid());
   Result<> written;
   {
-    FileDescriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (out.fd < 0) return fail(last_os_error());
-    written = write_all(out.fd, bytes);
-    if (written && ::fsync(out.fd) != 0) written = fail(last_os_error());
+    OwnedFile out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (out.native < 0) return fail(last_os_error());
+    written = write_all(out, bytes);
+    if (written && ::fsync(descriptor_of(out)) != 0) written = fail(last_os_error());
   }
   if (written && ::rename(temp.c_str(), file.c_str()) != 0) written = fail(last_os_error());
   if (!written) ::unlink(temp.c_str());
@@ -116,9 +117,9 @@ Result<> modify(Change&& change) {
   if (!file) return std::unexpected(file.error());
   fs::path lock_path = *file;
   lock_path += ".lock";
-  FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (lock.fd < 0) return fail(last_os_error());
-  while (::flock(lock.fd, LOCK_EX) != 0) {
+  const OwnedFile lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (lock.native < 0) return fail(last_os_error());
+  while (::flock(descriptor_of(lock), LOCK_EX) != 0) {
     if (errno != EINTR) return fail(last_os_error());
   }
   auto doc = load(*file);

@@ -8,7 +8,7 @@
 #include "platform/shell_links.hpp"
 
 #include "platform/os_error.hpp"
-#include "platform/posix/file_descriptor.hpp"
+#include "platform/files.hpp"
 #include "support/text.hpp"
 
 #include <cerrno>
@@ -38,11 +38,11 @@ Result<> save_shell_link(const std::filesystem::path& file, const ShellLink& lin
   }
   const std::string text = fmt::format("target={}\nworking_folder={}\nicon={},{}\ndescription={}\n", target,
                                        working_folder, icon, link.icon_index, link.description);
-  return with_context(replace_file_content(file, text), "IPersistFile::Save");
+  return with_context(write_file_bytes(file, text), "IPersistFile::Save");
 }
 
 Result<ShellLink> load_shell_link(const std::filesystem::path& file) {
-  auto text = read_whole_file(file);
+  auto text = read_file_bytes(file);
   if (!text) return fail(context("IPersistFile::Load", text.error()));
   ShellLink link;
   std::string_view rest = *text;

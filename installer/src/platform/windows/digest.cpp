@@ -70,15 +70,16 @@ Result<std::string> sha256_hex(std::string_view bytes) {
 }
 
 Result<std::string> sha256_file_hex(const std::filesystem::path& file) {
-  OwnedHandle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (h.get() == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  const OwnedFile in(reinterpret_cast<std::intptr_t>(
+      CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+  if (handle_of(in) == INVALID_HANDLE_VALUE) return fail(last_os_error());
   Sha256 sha;
   if (auto started = start(sha); !started) return fail(std::move(started).error());
   std::vector<char> block(256 * 1024);
   for (;;) {
     DWORD n = 0;
-    if (!ReadFile(h.get(), block.data(), static_cast<DWORD>(block.size()), &n, nullptr)) {
+    if (!ReadFile(handle_of(in), block.data(), static_cast<DWORD>(block.size()), &n, nullptr)) {
       return fail(last_os_error());
     }
     if (n == 0) break;

@@ -144,18 +144,11 @@ Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_e
 }
 
 Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
-  const OwnedHandle file(CreateFileW(api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return fail(last_os_error());
-  while (!bytes.empty()) {
-    // One call writes at most what a DWORD counts.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 0x40000000));
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) return fail(last_os_error());
-    if (written == 0) return fail("failed to write whole buffer");
-    bytes.remove_prefix(written);
-  }
-  if (!FlushFileBuffers(file.get())) return fail(last_os_error());
+  OwnedFile file(reinterpret_cast<std::intptr_t>(CreateFileW(
+      api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (handle_of(file) == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  if (auto written = write_all(file, bytes); !written) return written;
+  if (!FlushFileBuffers(handle_of(file))) return fail(last_os_error());
   return {};
 }
 

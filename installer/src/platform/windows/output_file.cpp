@@ -1,14 +1,11 @@
 #include "platform/files.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/windows/owned_handle.hpp"
 
 #include <windows.h>
 
 namespace vantorin::platform {
-
-namespace {
-HANDLE handle_of(const OwnedFile& file) { return reinterpret_cast<HANDLE>(file.native); }
-}  // namespace
 
 OwnedFile::~OwnedFile() {
   if (native != -1) CloseHandle(handle_of(*this));
@@ -45,6 +42,8 @@ Result<void> close_file(OwnedFile& file) {
   if (!CloseHandle(h)) return fail(last_os_error());
   return {};
 }
+
+void make_startable(const std::filesystem::path&) {}
 
 bool anything_at(const std::filesystem::path& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

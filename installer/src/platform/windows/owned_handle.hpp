@@ -1,5 +1,7 @@
 #pragma once
-// A Win32 handle closed when it goes out of scope.
+// A Win32 handle closed when it goes out of scope, and the handle an OwnedFile holds.
+
+#include "platform/files.hpp"
 
 #include <memory>
 #include <windows.h>
@@ -12,5 +14,7 @@ struct HandleCloser {
   }
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+inline HANDLE handle_of(const OwnedFile& file) { return reinterpret_cast<HANDLE>(file.native); }
 
 }  // namespace vantorin::platform

@@ -1,0 +1,33 @@
+#include "platform/files.hpp"
+
+#include "platform/os_error.hpp"
+#include "platform/windows/owned_handle.hpp"
+
+#include <windows.h>
+
+namespace vantorin::platform {
+
+Result<std::string> read_file_bytes(const std::filesystem::path& file) {
+  const OwnedFile in(reinterpret_cast<std::intptr_t>(
+      CreateFileW(extended_length_path(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (handle_of(in) == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  std::string bytes;
+  char buffer[65536];
+  DWORD n = 0;
+  for (;;) {
+    if (!ReadFile(handle_of(in), buffer, sizeof buffer, &n, nullptr)) return fail(last_os_error());
+    if (n == 0) return bytes;
+    bytes.append(buffer, n);
+  }
+}
+
+Result<void> write_file_bytes(const std::filesystem::path& file, std::string_view bytes) {
+  OwnedFile out(reinterpret_cast<std::intptr_t>(
+      CreateFileW(extended_length_path(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (handle_of(out) == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  return write_all(out, bytes);
+}
+
+}  // namespace vantorin::platform
