@@ -5,6 +5,7 @@
 // into memory when its sections are not page-aligned in the file, and a native mapping keeps every
 // page it has read resident).
 
+#include "platform/program_file.hpp"
 #include "support/error.hpp"
 
 #include <cstdint>
@@ -13,17 +14,8 @@
 
 namespace vantorin::payload {
 
-struct EmbeddedFile {
-  std::intptr_t native = -1;  // the file descriptor, or the HANDLE value (-1 is invalid for both)
-  std::uint64_t offset = 0;   // where the embedded container's first byte lies in the file
-  EmbeddedFile() = default;
-  EmbeddedFile(std::intptr_t n, std::uint64_t at) : native(n), offset(at) {}
-  EmbeddedFile(EmbeddedFile&& other) noexcept : native(other.native), offset(other.offset) {
-    other.native = -1;
-  }
-  EmbeddedFile& operator=(EmbeddedFile&&) = delete;
-  ~EmbeddedFile();
-};
+// The program's file and where the embedded container's first byte lies in it.
+using EmbeddedFile = platform::ProgramFilePlace;
 
 // The program's own file, open for reading, with the place of the embedded container in it;
 // nothing when the file cannot be opened or the container does not lie in a section of it. The

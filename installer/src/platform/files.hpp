@@ -80,6 +80,9 @@ Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> by
 Result<void> write_all(OwnedFile& file, std::span<const std::uint8_t> bytes);
 Result<void> write_all(OwnedFile& file, std::string_view bytes);
 Result<void> close_file(OwnedFile& file);
+// Reads up to `out.size()` bytes from `position` of a file open for reading; fewer only at the
+// end of the file.
+Result<std::size_t> read_at(const OwnedFile& file, std::uint64_t position, std::span<std::uint8_t> out);
 
 // The whole content of a file (a missing file gives an error of the not-found kind).
 Result<std::string> read_file_bytes(const std::filesystem::path& file);

@@ -29,4 +29,17 @@ Result<void> write_file_bytes(const std::filesystem::path& file, std::string_vie
   return write_all(out, bytes);
 }
 
+Result<std::size_t> read_at(const OwnedFile& file, std::uint64_t position, std::span<std::uint8_t> out) {
+  std::size_t total = 0;
+  while (total < out.size()) {
+    const ssize_t n = ::pread(descriptor_of(file), out.data() + total, out.size() - total,
+                              static_cast<off_t>(position + total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(last_os_error());
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
 }  // namespace vantorin::platform

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace vantorin::platform {
 
 Result<std::string> read_file_bytes(const std::filesystem::path& file) {
@@ -28,6 +30,25 @@ Result<void> write_file_bytes(const std::filesystem::path& file, std::string_vie
                   FILE_ATTRIBUTE_NORMAL, nullptr)));
   if (handle_of(out) == INVALID_HANDLE_VALUE) return fail(last_os_error());
   return write_all(out, bytes);
+}
+
+Result<std::size_t> read_at(const OwnedFile& file, std::uint64_t position, std::span<std::uint8_t> out) {
+  std::size_t total = 0;
+  while (total < out.size()) {
+    const std::uint64_t at = position + total;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(out.size() - total, 1u << 30));
+    if (!ReadFile(handle_of(file), out.data() + total, want, &n, &where)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return fail(last_os_error());
+    }
+    if (n == 0) break;
+    total += n;
+  }
+  return total;
 }
 
 }  // namespace vantorin::platform

@@ -1,18 +1,10 @@
-#include "payload/embedded_file.hpp"
-
-#include "payload/embedded.hpp"
-#include "platform/os_error.hpp"
+#include "platform/program_file.hpp"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
-namespace vantorin::payload {
-
-EmbeddedFile::~EmbeddedFile() {
-  if (native != -1) ::CloseHandle(reinterpret_cast<HANDLE>(native));
-}
+namespace vantorin::platform {
 
 namespace {
 
@@ -35,12 +27,11 @@ std::optional<std::uint64_t> file_offset_in_image(const std::uint8_t* base, std:
 
 }  // namespace
 
-std::optional<EmbeddedFile> open_embedded_file() {
-  const auto container = embedded_payload();
+std::optional<ProgramFilePlace> open_program_file_at(std::span<const std::uint8_t> bytes) {
   const auto* base = reinterpret_cast<const std::uint8_t*>(::GetModuleHandleW(nullptr));
-  if (base == nullptr || container.data() < base) return std::nullopt;
-  const auto offset = file_offset_in_image(
-      base, static_cast<std::uint64_t>(container.data() - base), container.size());
+  if (base == nullptr || bytes.data() < base) return std::nullopt;
+  const auto offset =
+      file_offset_in_image(base, static_cast<std::uint64_t>(bytes.data() - base), bytes.size());
   if (!offset) return std::nullopt;
 
   std::wstring path(MAX_PATH, L'\0');
@@ -58,27 +49,7 @@ std::optional<EmbeddedFile> open_embedded_file() {
       ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  return EmbeddedFile(reinterpret_cast<std::intptr_t>(handle), *offset);
+  return ProgramFilePlace{OwnedFile(reinterpret_cast<std::intptr_t>(handle)), *offset};
 }
 
-Result<std::size_t> read_embedded_file(const EmbeddedFile& file, std::uint64_t at,
-                                       std::span<std::uint8_t> out) {
-  std::size_t total = 0;
-  while (total < out.size()) {
-    const std::uint64_t position = file.offset + at + total;
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(position);
-    where.OffsetHigh = static_cast<DWORD>(position >> 32);
-    DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(out.size() - total, 1u << 30));
-    if (!::ReadFile(reinterpret_cast<HANDLE>(file.native), out.data() + total, want, &n, &where)) {
-      if (::GetLastError() == ERROR_HANDLE_EOF) break;
-      return fail(platform::last_os_error());
-    }
-    if (n == 0) break;
-    total += n;
-  }
-  return total;
-}
-
-}  // namespace vantorin::payload
+}  // namespace vantorin::platform
