@@ -2,19 +2,16 @@
 // The origins the window loads its page from: the embedded assets, and in a development build the
 // development server.
 
+#include "platform/web_view_origin.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace vantorin::config {
 
-// WebKitGTK serves a scheme of its own. WebView2 answers every request to a name below
-// "localhost" itself: such a name never reaches the network and counts as a secure context.
+// The scheme WebKitGTK serves the embedded assets under, and their origin in this system's web view.
 inline constexpr std::string_view asset_scheme = "vantorin";
-#ifdef _WIN32
-inline constexpr std::string_view asset_origin = "http://vantorin.localhost";
-#else
-inline constexpr std::string_view asset_origin = "vantorin://localhost";
-#endif
+inline constexpr std::string_view asset_origin = platform::own_page_origin;
 
 // The development server (`npm run dev` in ui/), whose page a development build loads instead of
 // the embedded one. A release build never loads it.

@@ -101,23 +101,36 @@ std::string utf16_to_utf8(std::u16string_view text) {
   return out;
 }
 
-// Windows paths are UTF-16, POSIX paths are bytes.
-std::string path_to_text(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const auto& w = path.native();
-  return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(w.data()), w.size()));
-#else
-  return sanitize_utf8(path.native());
-#endif
+namespace {
+
+// Windows paths are UTF-16 (wide characters), POSIX paths are bytes. A template, so that only the
+// branch of this system's path type is compiled.
+template <class Native>
+std::string native_path_to_text(const Native& native) {
+  if constexpr (sizeof(typename Native::value_type) == sizeof(char16_t)) {
+    return utf16_to_utf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
+  } else {
+    return sanitize_utf8(native);
+  }
 }
 
+template <class Native>
+Native text_to_native_path(std::string_view text) {
+  if constexpr (sizeof(typename Native::value_type) == sizeof(char16_t)) {
+    const auto u = utf8_to_utf16(text);
+    return Native(u.begin(), u.end());
+  } else {
+    return Native(text);
+  }
+}
+
+}  // namespace
+
+std::string path_to_text(const std::filesystem::path& path) { return native_path_to_text(path.native()); }
+
 std::filesystem::path text_to_path(std::string_view text) {
-#ifdef _WIN32
-  const auto u = utf8_to_utf16(text);
-  return std::filesystem::path(std::wstring(u.begin(), u.end()));
-#else
-  return std::filesystem::path(std::string(text));
-#endif
+  return std::filesystem::path(text_to_native_path<std::filesystem::path::string_type>(text));
 }
 
 bool is_white_space(char32_t c) {
