@@ -1,6 +1,8 @@
 #include "platform/child_process.hpp"
 
+#include "platform/files.hpp"
 #include "platform/os_error.hpp"
+#include "platform/posix/descriptor.hpp"
 #include "platform/posix/program_children.hpp"
 #include "platform/posix/spawn.hpp"
 
@@ -13,14 +15,6 @@
 
 namespace vantorin::platform {
 namespace {
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  int release() { return std::exchange(fd, -1); }
-};
 
 struct FileActions {
   posix_spawn_file_actions_t actions;
@@ -71,20 +65,20 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
                                      const std::vector<std::string>& args, ChildLifetime lifetime) {
   int out_fds[2], err_fds[2];
   if (::pipe2(out_fds, O_CLOEXEC) != 0) return fail(last_os_error());
-  Fd out_read{out_fds[0]}, out_write{out_fds[1]};
+  OwnedFile out_read(out_fds[0]), out_write(out_fds[1]);
   if (::pipe2(err_fds, O_CLOEXEC) != 0) return fail(last_os_error());
-  Fd err_read{err_fds[0]}, err_write{err_fds[1]};
+  OwnedFile err_read(err_fds[0]), err_write(err_fds[1]);
 
   FileActions files;
   posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&files.actions, out_write.fd, 1);
-  posix_spawn_file_actions_adddup2(&files.actions, err_write.fd, 2);
+  posix_spawn_file_actions_adddup2(&files.actions, descriptor_of(out_write), 1);
+  posix_spawn_file_actions_adddup2(&files.actions, descriptor_of(err_write), 2);
   // Nothing else of ours reaches the child, also descriptors opened without O_CLOEXEC.
   posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);
 
   auto pid = spawn_program(program, args, &files.actions, nullptr);
   if (!pid) return fail(std::move(pid).error());
-  PipedChild child{ChildProcess(*pid), PipeReader(out_read.release()), PipeReader(err_read.release())};
+  PipedChild child{ChildProcess(*pid), PipeReader(release(out_read)), PipeReader(release(err_read))};
   if (lifetime == ChildLifetime::ends_with_program) {
     list_program_child(*pid);
     child.process.ends_with_program = true;
