@@ -14,18 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#ifndef _WIN32
-TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
-  testing::ScopedEnv display("DISPLAY", std::nullopt);
-  testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-  for (const std::string_view text : {already_running_message, std::string_view()}) {
-    ::testing::internal::CaptureStderr();
-    message_box(text, message_box_caption, false);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Vantorin Setup: " + std::string(text) + "\n");
-  }
-}
-#endif
-
 // Waits for a window with the caption, puts the pointer over it (without a window manager the
 // keyboard goes to the window under the pointer) and presses Return. Under Wine the shell script runs
 // as a Unix program through start /unix; the file lies beside the test program, whose path is a

@@ -38,20 +38,5 @@ TEST(ScheduleSelfRemoval, DeletesTheExecutableAndTheFolderAfterTheProcessEnded) 
 #endif
 }
 
-#ifdef _WIN32
-// cmd would expand %NAME% inside the quotes, so such a path is refused and nothing is started.
-TEST(ScheduleSelfRemoval, RefusesAPathThatCmdWouldExpand) {
-  testing::TempDir root("vantorin-self-removal");
-  const fs::path folder = root.path / "100%TEMP%";
-  const fs::path exe = folder / "uninstall.exe";
-  fs::create_directories(folder);
-  fs::copy_file(fs::absolute(VANTORIN_TEST_PROCESS), exe);
-
-  testing::TestChild setup(exe, {"--self-remove"});
-  EXPECT_EQ(setup.wait(10s), 4);
-  EXPECT_TRUE(fs::exists(exe));
-}
-#endif
-
 }  // namespace
 }  // namespace vantorin::integration

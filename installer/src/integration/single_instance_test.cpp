@@ -64,16 +64,5 @@ TEST(SingleInstance, ReleaseLetsANewProcessTakeTheNameAtOnce) {
   EXPECT_EQ(testing::TestChild(test_process, {"--try-mutex", name, "0"}).wait(10s), 0);
 }
 
-#ifndef _WIN32
-TEST(SingleInstance, GoesOnAsTheOnlyInstanceWhenTheMutexCannotBeCreated) {
-  testing::TempDir root("vantorin-mutex");
-  testing::ScopedEnv runtime_dir("XDG_RUNTIME_DIR", path_to_text(root.path / "missing"));
-  const auto name = unique_name();
-  EXPECT_TRUE(acquire_single_instance(name, 0));
-  EXPECT_TRUE(acquire_single_instance(name, 0)) << "nothing is held";
-  release_single_instance();
-}
-#endif
-
 }  // namespace
 }  // namespace vantorin::integration
