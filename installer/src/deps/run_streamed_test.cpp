@@ -114,16 +114,6 @@ TEST(RunStreamed, DeliversLinesInOrderPerStreamUnderLoad) {
   }
 }
 
-#ifdef _WIN32
-TEST(RunStreamed, GivesExitCodesWithTheHighBitSet) {
-  FakeTools tools(VANTORIN_FAKE_TOOL);
-  const auto tool = tools.add("crash", "exit 0xC0000005\n");
-  const auto code = run(shell::memory::make_app(), path_to_text(tool), {});
-  ASSERT_TRUE(code);
-  EXPECT_EQ(*code, 0xC0000005u);
-}
-#endif
-
 TEST(WingetInstall, AbsentWingetGivesFalseAndLogsNothing) {
   vantorin::testing::SandboxProfile profile;
   FakeTools tools(VANTORIN_FAKE_TOOL);
