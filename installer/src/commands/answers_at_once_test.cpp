@@ -62,7 +62,7 @@ TEST_F(AnswersAtOnce, StartInstallAnswersWhileASlowGitIsStillAnswering) {
   const auto answer = shell::memory::invoke(handler, app, "start_install", install_args, std::chrono::seconds(30));
   const auto at_answer = shell::memory::events(app);
   ASSERT_TRUE(answer);
-  ASSERT_TRUE(answer->has_value()) << answer->error();
+  ASSERT_TRUE(answer->has_value()) << answer->error().chain();
   EXPECT_TRUE((*answer)->is_null());
   EXPECT_FALSE(has_step(at_answer, "git"));
   wait_until_idle(state);
@@ -99,7 +99,7 @@ TEST_F(AnswersAtOnce, EachTaskEmitsItsFirstEventOnlyAfterTheAnswerCould) {
     wait_until_idle(state);
     shell::memory::observe_events(app, nullptr);  // before the locals it refers to go
     ASSERT_TRUE(answer);
-    ASSERT_TRUE(answer->has_value()) << answer->error();
+    ASSERT_TRUE(answer->has_value()) << answer->error().chain();
     ASSERT_TRUE(came) << "no task event came";
     EXPECT_TRUE(held.get()) << "the task ran before the command answered";
   }

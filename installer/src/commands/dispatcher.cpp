@@ -6,7 +6,7 @@
 
 namespace vantorin::commands {
 
-void answer_call(const shell::Responder& responder, std::expected<shell::Answer, std::string> result) {
+void answer_call(const shell::Responder& responder, Result<shell::Answer> result) {
   if (result) shell::resolve(responder, std::move(*result));
   else shell::reject(responder, std::move(result.error()));
 }

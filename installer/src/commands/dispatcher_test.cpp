@@ -19,7 +19,7 @@ TEST(Dispatcher, AnswersGetModeAndRefusesUnknownNames) {
     for (const char* unknown : {"Get_Mode", "get_mode ", "nope", ""}) {
       const auto refused = shell::memory::invoke(handler, app, unknown, nlohmann::json::object());
       ASSERT_TRUE(refused && !*refused);
-      EXPECT_EQ(refused->error(), std::string("Command ") + unknown + " not found");
+      EXPECT_EQ(refused->error().chain(), std::string("Command ") + unknown + " not found");
     }
   }
 }

@@ -128,7 +128,8 @@ TEST_F(FinishTest, LaunchMustBeABoolean) {
   const auto handler = make_invoke_handler(state);
   const auto missing = shell::memory::invoke(handler, app, "finish", nlohmann::json::object());
   ASSERT_TRUE(missing && !*missing);
-  EXPECT_TRUE(missing->error().starts_with("invalid args `launch` for command `finish`: ")) << missing->error();
+  EXPECT_TRUE(missing->error().chain().starts_with("invalid args `launch` for command `finish`: "))
+      << missing->error().chain();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(exit.code.has_value());
 }

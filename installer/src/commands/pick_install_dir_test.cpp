@@ -12,7 +12,7 @@ namespace vantorin::commands {
 namespace {
 
 // Starts a pick_install_dir call and gives the future of its answer.
-std::future<std::expected<shell::Answer, std::string>> start_pick(const shell::AppHandle& app) {
+std::future<Result<shell::Answer>> start_pick(const shell::AppHandle& app) {
   auto handler = make_invoke_handler(std::make_shared<SetupState>());
   return std::async(std::launch::async, [handler, app] {
     return *shell::memory::invoke(handler, app, "pick_install_dir", nlohmann::json::object());

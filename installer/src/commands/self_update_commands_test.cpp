@@ -43,7 +43,7 @@ struct CommandFixture {
   std::expected<json, std::string> call(std::string name, json args) {
     auto answer = memory::invoke(handler, app, std::move(name), std::move(args));
     if (!answer) return std::unexpected(std::string("no answer"));
-    if (!*answer) return std::unexpected(answer->error());
+    if (!*answer) return std::unexpected(answer->error().chain());
     return json(answer->value());
   }
 };
@@ -117,8 +117,8 @@ struct ApplyFixture {
   // Calls self_update_apply; its answer goes into the timeline.
   void apply(const std::string& url, const std::string& sha256) {
     shell::Invoke call{"self_update_apply", json{{"version", "1.2.3"}, {"url", url}, {"sha256", sha256}},
-                       shell::Responder{[this](std::expected<shell::Answer, std::string> answer) {
-                         note(answer ? "answer " + answer->dump() : "error " + answer.error());
+                       shell::Responder{[this](Result<shell::Answer> answer) {
+                         note(answer ? "answer " + answer->dump() : "error " + answer.error().chain());
                        }}};
     ASSERT_TRUE(handler(app, call));
   }

@@ -35,11 +35,13 @@ struct AppHandle {
 // A command's answer to the page: JSON whose object keys keep the order they were written in.
 using Answer = nlohmann::ordered_json;
 
-// How the shell answers one page call: with a JSON value, or by rejecting it with an error text.
+// How the shell answers one page call: with a JSON value, or by rejecting it with an error, whose
+// whole chain is the text the page sees.
 struct Responder {
-  std::function<void(std::expected<Answer, std::string>)> answer;
+  std::function<void(Result<Answer>)> answer;
 };
 void resolve(const Responder& responder, Answer value);
+void reject(const Responder& responder, Error error);
 void reject(const Responder& responder, std::string text);
 
 // One call from the page. The payload is a JSON value, or raw bytes when the page sent those.

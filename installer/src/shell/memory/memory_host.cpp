@@ -142,17 +142,17 @@ bool answer_dialog(const AppHandle& app, std::optional<std::filesystem::path> fo
   return true;
 }
 
-std::optional<std::expected<Answer, std::string>> invoke(
+std::optional<Result<Answer>> invoke(
     const InvokeHandler& handler, const AppHandle& app, std::string command, nlohmann::json args,
     std::chrono::milliseconds timeout) {
-  using Reply = std::expected<Answer, std::string>;
+  using Reply = Result<Answer>;
   auto answered = std::make_shared<std::promise<Reply>>();
   auto once = std::make_shared<std::once_flag>();
   Invoke call{command, std::move(args), Responder{[answered, once](Reply a) {
                 std::call_once(*once, [&] { answered->set_value(std::move(a)); });
               }}};
   auto result = answered->get_future();
-  if (!handler(app, call)) return Reply(std::unexpected(fmt::format("Command {} not found", command)));
+  if (!handler(app, call)) return Reply(fail(fmt::format("Command {} not found", command)));
   if (result.wait_for(timeout) != std::future_status::ready) return std::nullopt;
   return result.get();
 }

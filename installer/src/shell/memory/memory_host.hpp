@@ -44,7 +44,7 @@ bool answer_dialog(const AppHandle& app, std::optional<std::filesystem::path> fo
 
 // Calls `handler` with one page call and waits for its answer, as the page would. Gives nothing
 // when no answer came within `timeout`; "Command <name> not found" when the handler refused.
-std::optional<std::expected<Answer, std::string>> invoke(
+std::optional<Result<Answer>> invoke(
     const InvokeHandler& handler, const AppHandle& app, std::string command, nlohmann::json args,
     std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

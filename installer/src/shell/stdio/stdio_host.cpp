@@ -83,13 +83,13 @@ void handle_call(const AppHandle& app, const json& message) {
   call.command = message["cmd"].get<std::string>();
   call.payload = message.contains("args") ? message["args"] : json::object();
   std::weak_ptr<Host> weak = app.host;
-  call.responder.answer = [weak, id](std::expected<Answer, std::string> answer) {
+  call.responder.answer = [weak, id](Result<Answer> answer) {
     auto host = weak.lock();
     if (!host) return;
     // Ordered, so that an answer's fields reach the peer in the order the command wrote them.
     Answer line = {{"id", id}};
     if (answer) line["ok"] = std::move(*answer);
-    else line["err"] = std::move(answer.error());
+    else line["err"] = answer.error().chain();
     std::lock_guard guard(host->lock);
     platform::write_stdout(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
   };

@@ -38,10 +38,10 @@ Responder make_responder(Host& host, WebKitScriptMessageReply* reply, JSCContext
   auto slot = std::make_shared<ReplySlot>(ReplySlot{webkit_script_message_reply_ref(reply),
                                                     JSC_CONTEXT(g_object_ref(context))});
   std::weak_ptr<Host> weak = host.self;
-  return Responder{[slot, weak](std::expected<Answer, std::string> answer) {
+  return Responder{[slot, weak](Result<Answer> answer) {
     auto alive = weak.lock();
     if (!alive) return;
-    Answer message = answer ? Answer{{"ok", std::move(*answer)}} : Answer{{"err", std::move(answer.error())}};
+    Answer message = answer ? Answer{{"ok", std::move(*answer)}} : Answer{{"err", answer.error().chain()}};
     on_main(*alive, [slot, message = std::move(message)] { send_reply(*slot, message); });
   }};
 }

@@ -29,13 +29,13 @@ void post_to_page(Host& host, const Answer& message) {
 Responder make_responder(Host& host, json id) {
   std::weak_ptr<Host> weak = host.self;
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  return Responder{[weak, id = std::move(id), answered](std::expected<Answer, std::string> answer) {
+  return Responder{[weak, id = std::move(id), answered](Result<Answer> answer) {
     if (answered->exchange(true)) return;  // answered at most once
     auto alive = weak.lock();
     if (!alive) return;
     Answer message{{"id", id}};
     if (answer) message["ok"] = std::move(*answer);
-    else message["err"] = std::move(answer.error());
+    else message["err"] = answer.error().chain();
     on_main(*alive, [alive, message = std::move(message)] { post_to_page(*alive, message); });
   }};
 }
