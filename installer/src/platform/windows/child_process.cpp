@@ -22,11 +22,11 @@ struct AttributeList {
 };
 
 // A pipe whose write end the child inherits and whose read end stays with us.
-Result<std::pair<OwnedHandle, OwnedHandle>> make_output_pipe() {
+Result<std::pair<OwnedFile, OwnedFile>> make_output_pipe() {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return fail(last_os_error());
-  OwnedHandle read_owned(read_end), write_owned(write_end);
+  OwnedFile read_owned = owned_file(read_end), write_owned = owned_file(write_end);
   if (!SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0)) return fail(last_os_error());
   return std::pair{std::move(read_owned), std::move(write_owned)};
 }
@@ -66,16 +66,16 @@ ChildProcess::~ChildProcess() { HandleCloser{}(handle); }
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
                                      const std::vector<std::string>& args, ChildLifetime lifetime) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  OwnedHandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (nul.get() == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  const OwnedFile nul = owned_file(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (handle_of(nul) == INVALID_HANDLE_VALUE) return fail(last_os_error());
   auto out = make_output_pipe();
   if (!out) return fail(std::move(out).error());
   auto err = make_output_pipe();
   if (!err) return fail(std::move(err).error());
 
   // Only these three handles reach the child, even while other threads create inheritable ones.
-  std::array<HANDLE, 3> inherited = {nul.get(), out->second.get(), err->second.get()};
+  std::array<HANDLE, 3> inherited = {handle_of(nul), handle_of(out->second), handle_of(err->second)};
   AttributeList attributes;
   SIZE_T size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -91,9 +91,9 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof(startup);
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = nul.get();
-  startup.StartupInfo.hStdOutput = out->second.get();
-  startup.StartupInfo.hStdError = err->second.get();
+  startup.StartupInfo.hStdInput = handle_of(nul);
+  startup.StartupInfo.hStdOutput = handle_of(out->second);
+  startup.StartupInfo.hStdError = handle_of(err->second);
   startup.lpAttributeList = list;
 
   std::vector<std::wstring> words{program.wstring()};
@@ -122,8 +122,8 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
   }
   // Our copies of the write ends go now, so that the pipes end when the child (and whatever it
   // passed them on to) is done with them.
-  return PipedChild{ChildProcess(info.hProcess), PipeReader(out->first.release()),
-                    PipeReader(err->first.release())};
+  return PipedChild{ChildProcess(info.hProcess), PipeReader(release(out->first)),
+                    PipeReader(release(err->first))};
 }
 
 Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {

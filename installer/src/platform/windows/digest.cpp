@@ -70,7 +70,7 @@ Result<std::string> sha256_hex(std::string_view bytes) {
 }
 
 Result<std::string> sha256_file_hex(const std::filesystem::path& file) {
-  const OwnedFile in(reinterpret_cast<std::intptr_t>(
+  const OwnedFile in(owned_file(
       CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
   if (handle_of(in) == INVALID_HANDLE_VALUE) return fail(last_os_error());

@@ -10,7 +10,7 @@
 namespace vantorin::platform {
 
 Result<std::string> read_file_bytes(const std::filesystem::path& file) {
-  const OwnedFile in(reinterpret_cast<std::intptr_t>(
+  const OwnedFile in(owned_file(
       CreateFileW(extended_length_path(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
   if (handle_of(in) == INVALID_HANDLE_VALUE) return fail(last_os_error());
@@ -25,7 +25,7 @@ Result<std::string> read_file_bytes(const std::filesystem::path& file) {
 }
 
 Result<void> write_file_bytes(const std::filesystem::path& file, std::string_view bytes) {
-  OwnedFile out(reinterpret_cast<std::intptr_t>(
+  OwnedFile out(owned_file(
       CreateFileW(extended_length_path(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL, nullptr)));
   if (handle_of(out) == INVALID_HANDLE_VALUE) return fail(last_os_error());

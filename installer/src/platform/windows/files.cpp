@@ -144,7 +144,7 @@ Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_e
 }
 
 Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
-  OwnedFile file(reinterpret_cast<std::intptr_t>(CreateFileW(
+  OwnedFile file(owned_file(CreateFileW(
       api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
   if (handle_of(file) == INVALID_HANDLE_VALUE) return fail(last_os_error());
   if (auto written = write_all(file, bytes); !written) return written;

@@ -25,7 +25,7 @@ Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(last_os_error());
-  return OwnedFile(reinterpret_cast<std::intptr_t>(h));
+  return owned_file(h);
 }
 
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {

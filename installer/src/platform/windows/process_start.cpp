@@ -19,10 +19,10 @@ namespace {
 // handle inherited; hands back its process handle.
 Result<OwnedHandle> create_hidden(const fs::path& program, std::wstring command_line) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  OwnedHandle null_device(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                      OPEN_EXISTING, 0, nullptr));
-  if (null_device.get() == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  const OwnedFile null_device =
+      owned_file(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inheritable, OPEN_EXISTING, 0, nullptr));
+  if (handle_of(null_device) == INVALID_HANDLE_VALUE) return fail(last_os_error());
 
   SIZE_T size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -31,7 +31,7 @@ Result<OwnedHandle> create_hidden(const fs::path& program, std::wstring command_
   if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return fail(last_os_error());
   std::unique_ptr<_PROC_THREAD_ATTRIBUTE_LIST, decltype(&DeleteProcThreadAttributeList)> attribute_guard(
       attributes, &DeleteProcThreadAttributeList);
-  HANDLE inherited = null_device.get();
+  HANDLE inherited = handle_of(null_device);
   if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
                                  sizeof inherited, nullptr, nullptr)) {
     return fail(last_os_error());

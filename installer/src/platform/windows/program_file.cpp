@@ -1,5 +1,7 @@
 #include "platform/program_file.hpp"
 
+#include "platform/windows/owned_handle.hpp"
+
 #include <windows.h>
 
 #include <string>
@@ -49,7 +51,7 @@ std::optional<ProgramFilePlace> open_program_file_at(std::span<const std::uint8_
       ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  return ProgramFilePlace{OwnedFile(reinterpret_cast<std::intptr_t>(handle)), *offset};
+  return ProgramFilePlace{owned_file(handle), *offset};
 }
 
 }  // namespace vantorin::platform
