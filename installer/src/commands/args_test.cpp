@@ -16,7 +16,7 @@ shell::Invoke call_with(json args) {
 
 std::string reason_of_install(const json& opts) {
   const auto got = install_options_from_json(opts);
-  return got ? "ok" : got.error();
+  return got ? "ok" : got.error().chain();
 }
 
 TEST(InstallOptionsJson, ProblemsAreReportedInTheirOrder) {
@@ -85,23 +85,23 @@ TEST(UninstallOptionsJson, Shapes) {
   };
   for (const auto& c : cases) {
     const auto got = uninstall_options_from_json(c.opts);
-    EXPECT_EQ(got ? "ok" : got.error(), c.reason) << c.opts.dump();
+    EXPECT_EQ(got ? "ok" : got.error().chain(), c.reason) << c.opts.dump();
   }
 }
 
 TEST(ReadArg, WrapsReasonsWithKeyAndCommand) {
-  EXPECT_EQ(read_install_options("start_install", "opts", call_with(json::object())).error(),
+  EXPECT_EQ(read_install_options("start_install", "opts", call_with(json::object())).error().chain(),
             "invalid args `opts` for command `start_install`: command start_install missing required key opts");
-  EXPECT_EQ(read_install_options("start_install", "opts", call_with(json::array({1}))).error(),
+  EXPECT_EQ(read_install_options("start_install", "opts", call_with(json::array({1}))).error().chain(),
             "invalid args `opts` for command `start_install`: command start_install missing required key opts");
-  EXPECT_EQ(read_bool_arg("finish", "launch", call_with({{"launch", "yes"}})).error(),
+  EXPECT_EQ(read_bool_arg("finish", "launch", call_with({{"launch", "yes"}})).error().chain(),
             "invalid args `launch` for command `finish`: invalid type: string \"yes\", expected a boolean");
-  EXPECT_EQ(read_uninstall_options("start_uninstall", "opts", call_with({{"opts", json::array()}})).error(),
+  EXPECT_EQ(read_uninstall_options("start_uninstall", "opts", call_with({{"opts", json::array()}})).error().chain(),
             "invalid args `opts` for command `start_uninstall`: invalid length 0, expected struct "
             "UninstallOptions with 1 element");
   shell::Invoke bytes;
   bytes.payload = std::vector<std::uint8_t>{1, 2};
-  EXPECT_EQ(read_string_arg("self_update_apply", "url", bytes).error(),
+  EXPECT_EQ(read_string_arg("self_update_apply", "url", bytes).error().chain(),
             "invalid args `url` for command `self_update_apply`: command self_update_apply expected a value "
             "for key url but the IPC call used a bytes payload");
   EXPECT_EQ(*read_string_arg("self_update_apply", "url", call_with({{"url", "https://x"}, {"other", 1}})),

@@ -39,15 +39,15 @@ constexpr std::array<std::string_view, 6> install_fields{
     "install_dir", "desktop_shortcut", "add_to_path", "kill_running", "install_node", "install_gh"};
 
 // Stores field `index` (in declaration order) into `out`, or gives the type text.
-Decoded<void> set_install_field(InstallOptions& out, std::size_t index, const json& value) {
+Result<void> set_install_field(InstallOptions& out, std::size_t index, const json& value) {
   if (index == 0) {
     auto text = decode_string(value);
-    if (!text) return std::unexpected(text.error());
+    if (!text) return fail(text.error());
     out.install_dir = std::move(*text);
     return {};
   }
   auto flag = decode_bool(value);
-  if (!flag) return std::unexpected(flag.error());
+  if (!flag) return fail(flag.error());
   bool* const flags[] = {&out.desktop_shortcut, &out.add_to_path, &out.kill_running,
                          &out.install_node, &out.install_gh};
   *flags[index - 1] = *flag;
@@ -56,26 +56,26 @@ Decoded<void> set_install_field(InstallOptions& out, std::size_t index, const js
 
 }  // namespace
 
-Decoded<bool> decode_bool(const json& value) {
-  if (!value.is_boolean()) return std::unexpected(invalid_type(value, "a boolean"));
+Result<bool> decode_bool(const json& value) {
+  if (!value.is_boolean()) return fail(invalid_type(value, "a boolean"));
   return value.get<bool>();
 }
 
-Decoded<std::string> decode_string(const json& value) {
-  if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));
+Result<std::string> decode_string(const json& value) {
+  if (!value.is_string()) return fail(invalid_type(value, "a string"));
   return value.get<std::string>();
 }
 
-Decoded<InstallOptions> install_options_from_json(const json& value) {
+Result<InstallOptions> install_options_from_json(const json& value) {
   InstallOptions out;
   if (value.is_array()) {
     for (std::size_t i = 0; i < install_fields.size(); ++i) {
       if (i >= value.size())
-        return std::unexpected(invalid_length(i, "struct InstallOptions with 6 elements"));
-      if (auto set = set_install_field(out, i, value[i]); !set) return std::unexpected(set.error());
+        return fail(invalid_length(i, "struct InstallOptions with 6 elements"));
+      if (auto set = set_install_field(out, i, value[i]); !set) return fail(set.error());
     }
     if (value.size() > install_fields.size())
-      return std::unexpected(invalid_length(value.size(), "fewer elements in array"));
+      return fail(invalid_length(value.size(), "fewer elements in array"));
     return out;
   }
   if (value.is_object()) {
@@ -84,34 +84,34 @@ Decoded<InstallOptions> install_options_from_json(const json& value) {
     for (const auto& [key, entry] : value.items()) {
       for (std::size_t i = 0; i < install_fields.size(); ++i) {
         if (key != install_fields[i]) continue;
-        if (auto set = set_install_field(out, i, entry); !set) return std::unexpected(set.error());
+        if (auto set = set_install_field(out, i, entry); !set) return fail(set.error());
         seen[i] = true;
       }
     }
     for (std::size_t i = 0; i < install_fields.size(); ++i)
-      if (!seen[i]) return std::unexpected(missing_field(install_fields[i]));
+      if (!seen[i]) return fail(missing_field(install_fields[i]));
     return out;
   }
-  return std::unexpected(invalid_type(value, "struct InstallOptions"));
+  return fail(invalid_type(value, "struct InstallOptions"));
 }
 
-Decoded<UninstallOptions> uninstall_options_from_json(const json& value) {
+Result<UninstallOptions> uninstall_options_from_json(const json& value) {
   if (value.is_array()) {
     if (value.empty())
-      return std::unexpected(invalid_length(0, "struct UninstallOptions with 1 element"));
+      return fail(invalid_length(0, "struct UninstallOptions with 1 element"));
     auto flag = decode_bool(value[0]);
-    if (!flag) return std::unexpected(flag.error());
-    if (value.size() > 1) return std::unexpected(invalid_length(value.size(), "fewer elements in array"));
+    if (!flag) return fail(flag.error());
+    if (value.size() > 1) return fail(invalid_length(value.size(), "fewer elements in array"));
     return UninstallOptions{*flag};
   }
   if (value.is_object()) {
     auto it = value.find("remove_user_data");
-    if (it == value.end()) return std::unexpected(missing_field("remove_user_data"));
+    if (it == value.end()) return fail(missing_field("remove_user_data"));
     auto flag = decode_bool(*it);
-    if (!flag) return std::unexpected(flag.error());
+    if (!flag) return fail(flag.error());
     return UninstallOptions{*flag};
   }
-  return std::unexpected(invalid_type(value, "struct UninstallOptions"));
+  return fail(invalid_type(value, "struct UninstallOptions"));
 }
 
 }  // namespace vantorin::commands

@@ -2,10 +2,10 @@
 // The two argument records that the page sends, and how their JSON forms are read.
 
 #include "install/install_options.hpp"
+#include "support/error.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <expected>
 #include <string>
 #include <string_view>
 
@@ -18,16 +18,13 @@ struct UninstallOptions {
   bool remove_user_data = false;
 };
 
-// A decoder gives the value or the reason it does not fit ("invalid type: …, expected …").
-template <class T>
-using Decoded = std::expected<T, std::string>;
-
 // "boolean `true`", "integer `5`", "floating point `1.5`", "string \"x\"", "null", "sequence", "map".
 std::string describe_json_value(const nlohmann::json& value);
 
-Decoded<bool> decode_bool(const nlohmann::json& value);
-Decoded<std::string> decode_string(const nlohmann::json& value);
-Decoded<InstallOptions> install_options_from_json(const nlohmann::json& value);
-Decoded<UninstallOptions> uninstall_options_from_json(const nlohmann::json& value);
+// A decoder gives the value or the reason it does not fit ("invalid type: …, expected …").
+Result<bool> decode_bool(const nlohmann::json& value);
+Result<std::string> decode_string(const nlohmann::json& value);
+Result<InstallOptions> install_options_from_json(const nlohmann::json& value);
+Result<UninstallOptions> uninstall_options_from_json(const nlohmann::json& value);
 
 }  // namespace vantorin::commands

@@ -31,13 +31,13 @@ struct ApplyArgs {
 };
 
 // The three texts, or the dispatcher's text for the first one missing or not a text.
-Decoded<ApplyArgs> read_apply_args(const shell::Invoke& call) {
+Result<ApplyArgs> read_apply_args(const shell::Invoke& call) {
   constexpr std::string_view name = "self_update_apply";
   ApplyArgs args;
   for (auto [key, out] : {std::pair{"version", &args.version}, std::pair{"url", &args.url},
                           std::pair{"sha256", &args.sha256}}) {
     auto value = read_string_arg(name, key, call);
-    if (!value) return std::unexpected(std::move(value).error());
+    if (!value) return fail(std::move(value).error());
     *out = std::move(*value);
   }
   return args;
@@ -71,9 +71,9 @@ asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedStat
   if (outcome && *outcome) release.held = false;  // this process is ending
   else release.now();
   if (!outcome) {
-    shell::reject(call.responder, fmt::format("tarefa abortou: {}", outcome.error()));
+    shell::reject(call.responder, context("tarefa abortou", std::move(outcome).error()));
   } else if (!*outcome) {
-    shell::reject(call.responder, outcome->error());
+    shell::reject(call.responder, std::move(*outcome).error());
   } else if (hand_over_to_new_setup(app)) {
     shell::resolve(call.responder, nullptr);
   }

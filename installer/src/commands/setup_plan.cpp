@@ -43,9 +43,8 @@ RunningScan find_running_app(std::filesystem::path scan_folder) {
   return scan;
 }
 
-asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState state,
-                                                                   Result<payload::PayloadHeader> header) {
-  if (!header) co_return std::unexpected(header.error().message());
+asio::awaitable<Result<SetupPlan>> setup_plan(SharedState state, Result<payload::PayloadHeader> header) {
+  if (!header) co_return fail(header.error().message());
   SetupPlan plan;
   plan.existing = integration::read_existing_install();
   const std::filesystem::path plan_folder =
@@ -55,7 +54,7 @@ asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState st
   // the awaited expression twice.
   auto work = [scan_folder] { return find_running_app(scan_folder); };
   auto scan = co_await runtime::spawn_blocking(std::move(work));
-  if (!scan) co_return std::unexpected(scan.error());
+  if (!scan) co_return fail(std::move(scan).error());
   plan.mode = state->mode;
   plan.app_version = header->version;
   plan.app_fix = update::build_fix_number();
@@ -71,7 +70,7 @@ asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState st
 asio::awaitable<void> setup_plan_command(shell::AppHandle, SharedState state, shell::Invoke call) {
   auto plan = co_await setup_plan(std::move(state), payload::payload_header());
   if (plan) shell::resolve(call.responder, to_json(*plan));
-  else shell::reject(call.responder, plan.error());
+  else shell::reject(call.responder, std::move(plan).error());
 }
 
 }  // namespace vantorin::commands

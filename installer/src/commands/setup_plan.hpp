@@ -39,10 +39,9 @@ struct RunningScan {
 };
 RunningScan find_running_app(std::filesystem::path scan_folder);
 
-// The plan, or the error text the page shows. `header` is the embedded payload's header as read for
-// this call.
-asio::awaitable<std::expected<SetupPlan, std::string>> setup_plan(SharedState state,
-                                                                   Result<payload::PayloadHeader> header);
+// The plan, or the error the page shows. `header` is the embedded payload's header as read for this
+// call.
+asio::awaitable<Result<SetupPlan>> setup_plan(SharedState state, Result<payload::PayloadHeader> header);
 
 asio::awaitable<void> setup_plan_command(shell::AppHandle app, SharedState state, shell::Invoke call);
 

@@ -39,7 +39,7 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   ASSERT_TRUE(header);
 
   auto plan = runtime::block_on(setup_plan(state, header));
-  ASSERT_TRUE(plan) << plan.error();
+  ASSERT_TRUE(plan) << plan.error().chain();
   EXPECT_EQ(plan->app_version, header->version);
   EXPECT_EQ(plan->payload_empty, header->empty);
   EXPECT_FALSE(plan->existing);
@@ -56,7 +56,7 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   state->origin = elsewhere;
   plan = runtime::block_on(setup_plan(state, header));
   (void)integration::delete_uninstall_key();
-  ASSERT_TRUE(plan) << plan.error();
+  ASSERT_TRUE(plan) << plan.error().chain();
   EXPECT_EQ(plan->mode, "uninstall");
   EXPECT_EQ(plan->default_dir, path_to_text(elsewhere));
   ASSERT_TRUE(plan->existing);
@@ -72,7 +72,7 @@ TEST(SetupPlan, AnUnreadableHeaderAnswersItsOwnMessage) {
       fail(context("payload corrompido (magic inválido)", make_error("lido do executável")));
   const auto plan = runtime::block_on(setup_plan(state, bad));
   ASSERT_FALSE(plan);
-  EXPECT_EQ(plan.error(), "payload corrompido (magic inválido)");
+  EXPECT_EQ(plan.error().chain(), "payload corrompido (magic inválido)");
 }
 
 // The removal's folder differs from the recorded installation: the plan proposes the recorded one,
@@ -92,7 +92,7 @@ TEST(SetupPlan, InARemovalTheOriginIsScannedNotTheProposedFolder) {
     state->mode = removing ? "uninstall" : "install";
     state->origin = std::move(removing);
     auto plan = runtime::block_on(setup_plan(state, header));
-    EXPECT_TRUE(plan) << plan.error();
+    EXPECT_TRUE(plan) << plan.error().chain();
     return plan.value_or(SetupPlan{});
   };
   const auto start_app = [](const std::filesystem::path& folder) {

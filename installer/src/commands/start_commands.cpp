@@ -34,20 +34,20 @@ asio::awaitable<void> uninstall_task(shell::AppHandle app, SharedState state, st
 
 }  // namespace
 
-StartAnswer start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
-                          const Result<payload::PayloadHeader>& header) {
-  if (!header) return std::unexpected(header.error().message());
+Result<void> start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
+                           const Result<payload::PayloadHeader>& header) {
+  if (!header) return fail(header.error().message());
   if (header->empty)
-    return std::unexpected("este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
-  if (state->busy.exchange(true)) return std::unexpected("instalação já em andamento");
+    return fail("este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
+  if (state->busy.exchange(true)) return fail("instalação já em andamento");
   if (trim(options.install_dir).empty()) {
     state->busy.store(false);
-    return std::unexpected("escolha uma pasta de instalação");
+    return fail("escolha uma pasta de instalação");
   }
   // The folder typed or picked must be one that only the app will use: a removal deletes it whole.
   if (auto suitable = integration::check_install_folder(options.install_dir); !suitable) {
     state->busy.store(false);
-    return std::unexpected(suitable.error().message());
+    return fail(suitable.error().message());
   }
   {
     std::lock_guard guard(state->install_dir_lock);
@@ -57,19 +57,19 @@ StartAnswer start_install(const shell::AppHandle& app, const SharedState& state,
   return {};
 }
 
-StartAnswer start_uninstall(const shell::AppHandle& app, const SharedState& state, UninstallOptions options) {
-  if (!state->origin) return std::unexpected("nenhuma instalação do Vantorin encontrada para remover");
+Result<void> start_uninstall(const shell::AppHandle& app, const SharedState& state, UninstallOptions options) {
+  if (!state->origin) return fail("nenhuma instalação do Vantorin encontrada para remover");
   // Refused before anything runs when the folder is not an installation of the app.
   if (auto folder = integration::removable_install_folder(*state->origin); !folder)
-    return std::unexpected(folder.error().message());
+    return fail(folder.error().message());
   auto dir = *state->origin;
-  if (state->busy.exchange(true)) return std::unexpected("remoção já em andamento");
+  if (state->busy.exchange(true)) return fail("remoção já em andamento");
   runtime::spawn(uninstall_task(app, state, std::move(dir), options.remove_user_data));
   return {};
 }
 
 namespace {
-void answer_start(const shell::Responder& responder, const StartAnswer& answer) {
+void answer_start(const shell::Responder& responder, const Result<void>& answer) {
   if (answer) shell::resolve(responder, nullptr);
   else shell::reject(responder, answer.error());
 }
@@ -78,7 +78,7 @@ void answer_start(const shell::Responder& responder, const StartAnswer& answer) 
 asio::awaitable<void> start_install_command(shell::AppHandle app, SharedState state, shell::Invoke call) {
   auto options = read_install_options("start_install", "opts", call);
   if (!options) {
-    shell::reject(call.responder, options.error());
+    shell::reject(call.responder, std::move(options).error());
     co_return;
   }
   answer_start(call.responder, start_install(app, state, std::move(*options), payload::payload_header()));
@@ -87,7 +87,7 @@ asio::awaitable<void> start_install_command(shell::AppHandle app, SharedState st
 asio::awaitable<void> start_uninstall_command(shell::AppHandle app, SharedState state, shell::Invoke call) {
   auto options = read_uninstall_options("start_uninstall", "opts", call);
   if (!options) {
-    shell::reject(call.responder, options.error());
+    shell::reject(call.responder, std::move(options).error());
     co_return;
   }
   answer_start(call.responder, start_uninstall(app, state, *options));

@@ -5,19 +5,15 @@
 #include "commands/dispatcher.hpp"
 #include "commands/options.hpp"
 #include "payload/header.hpp"
-
-#include <expected>
-#include <string>
+#include "support/error.hpp"
 
 namespace vantorin::commands {
 
-// Null, or the refusal text the page shows.
-using StartAnswer = std::expected<void, std::string>;
-
-// `header` is the embedded payload's header as read for this call.
-StartAnswer start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
-                          const Result<payload::PayloadHeader>& header);
-StartAnswer start_uninstall(const shell::AppHandle& app, const SharedState& state, UninstallOptions options);
+// Nothing, or the refusal the page shows. `header` is the embedded payload's header as read for
+// this call.
+Result<void> start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
+                           const Result<payload::PayloadHeader>& header);
+Result<void> start_uninstall(const shell::AppHandle& app, const SharedState& state, UninstallOptions options);
 
 asio::awaitable<void> start_install_command(shell::AppHandle app, SharedState state, shell::Invoke call);
 asio::awaitable<void> start_uninstall_command(shell::AppHandle app, SharedState state, shell::Invoke call);

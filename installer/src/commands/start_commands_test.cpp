@@ -35,15 +35,15 @@ TEST_F(StartInstall, RefusalsComeInOrderAndLeaveTheStateAsItWas) {
   const Result<payload::PayloadHeader> unreadable = fail("payload truncado");
   const Result<payload::PayloadHeader> empty = payload::PayloadHeader{"0.0.0", 0, 0, true, 64};
   state->busy = true;  // a run is going: the header is still checked first
-  EXPECT_EQ(start_install(app, state, options, unreadable).error(), "payload truncado");
-  EXPECT_EQ(start_install(app, state, options, empty).error(),
+  EXPECT_EQ(start_install(app, state, options, unreadable).error().chain(), "payload truncado");
+  EXPECT_EQ(start_install(app, state, options, empty).error().chain(),
             "este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
-  EXPECT_EQ(start_install(app, state, options, app_header()).error(), "instalação já em andamento");
+  EXPECT_EQ(start_install(app, state, options, app_header()).error().chain(), "instalação já em andamento");
   EXPECT_TRUE(state->busy);
   state->busy = false;
   InstallOptions blank = options;
   blank.install_dir = " \t\xE3\x80\x80";
-  EXPECT_EQ(start_install(app, state, blank, app_header()).error(), "escolha uma pasta de instalação");
+  EXPECT_EQ(start_install(app, state, blank, app_header()).error().chain(), "escolha uma pasta de instalação");
   EXPECT_FALSE(state->busy);
   EXPECT_FALSE(state->install_dir);
 }
@@ -62,7 +62,7 @@ TEST_F(StartInstall, AFolderThatIsNotTheAppsOwnIsRefusedAndLeavesTheStateAsItWas
     refused.install_dir = folder;
     const auto answer = start_install(app, state, refused, app_header());
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), integration::check_install_folder(folder).error().message());
+    EXPECT_EQ(answer.error().chain(), integration::check_install_folder(folder).error().message());
     EXPECT_FALSE(state->busy);
     EXPECT_EQ(state->install_dir, previous);
   }
@@ -74,7 +74,7 @@ TEST_F(StartInstall, AFolderThatIsNotTheAppsOwnIsRefusedAndLeavesTheStateAsItWas
 
 TEST_F(StartInstall, AcceptedRunKeepsTheFolderAsTypedAndReleasesTheFlag) {
   ASSERT_TRUE(start_install(app, state, options, app_header()));
-  EXPECT_EQ(start_install(app, state, options, app_header()).error(), "instalação já em andamento");
+  EXPECT_EQ(start_install(app, state, options, app_header()).error().chain(), "instalação já em andamento");
   {
     std::lock_guard guard(state->install_dir_lock);
     EXPECT_EQ(state->install_dir, text_to_path(options.install_dir));
@@ -107,19 +107,20 @@ TEST(StartUninstall, NeedsAnOriginThatIsAnInstallationAndOneRunAtATime) {
   testing::SandboxProfile profile;
   const auto app = shell::memory::make_app();
   auto state = std::make_shared<SetupState>();
-  EXPECT_EQ(start_uninstall(app, state, {false}).error(), "nenhuma instalação do Vantorin encontrada para remover");
+  EXPECT_EQ(start_uninstall(app, state, {false}).error().chain(), "nenhuma instalação do Vantorin encontrada para remover");
   EXPECT_FALSE(state->busy);
   // A folder that does not hold the app is refused at once, with nothing started.
   const auto install = profile.local_app_data / "Programs" / "Vantorin";
   testing::write_file(install / "notas.txt", "notes");
   state->origin = install;
-  EXPECT_EQ(start_uninstall(app, state, {false}).error(), integration::removable_install_folder(install).error().message());
+  EXPECT_EQ(start_uninstall(app, state, {false}).error().chain(),
+            integration::removable_install_folder(install).error().message());
   EXPECT_FALSE(state->busy);
   EXPECT_TRUE(shell::memory::events(app).empty());
   EXPECT_TRUE(std::filesystem::exists(install / "notas.txt"));
   testing::write_file(install / "uninstall.exe", "setup");
   state->busy = true;
-  EXPECT_EQ(start_uninstall(app, state, {false}).error(), "remoção já em andamento");
+  EXPECT_EQ(start_uninstall(app, state, {false}).error().chain(), "remoção já em andamento");
   state->busy = false;
   ASSERT_TRUE(start_uninstall(app, state, {false}));
   wait_until_idle(state);

@@ -41,7 +41,7 @@ asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app) {
   // The unpacked program is run from PATH later: it goes there only when its signature verifies.
   auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(gh); });
   if (!trusted || !*trusted) {
-    Error cause = trusted ? std::move(*trusted).error() : make_error(trusted.error());
+    Error cause = trusted ? std::move(*trusted).error() : std::move(trusted).error();
     co_return fail(context(fmt::format("assinatura de {} não verificada; PATH não alterado",
                                        path_to_text(gh)),
                            std::move(cause)));

@@ -40,7 +40,7 @@ asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
   auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(installer); });
   if (!trusted || !*trusted) {
     std::filesystem::remove(installer, ec);
-    Error cause = trusted ? std::move(*trusted).error() : make_error(trusted.error());
+    Error cause = trusted ? std::move(*trusted).error() : std::move(trusted).error();
     co_return fail(context("assinatura do instalador do Git não verificada; instalador apagado sem executar",
                            std::move(cause)));
   }

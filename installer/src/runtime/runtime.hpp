@@ -2,6 +2,8 @@
 // The asynchronous runtime: a worker pool for asynchronous commands and pipelines, a blocking pool
 // for work that blocks, timers and tasks as C++20 coroutines on Asio.
 
+#include "support/error.hpp"
+
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/post.hpp>
@@ -11,7 +13,6 @@
 
 #include <chrono>
 #include <exception>
-#include <expected>
 #include <future>
 #include <memory>
 #include <string>
@@ -41,18 +42,15 @@ inline void spawn(asio::awaitable<void> task) {
   });
 }
 
-template <class R>
-using BlockingResult = std::expected<R, std::string>;
-
 // Runs `work` on the blocking pool and resumes the caller with its value, or with a description
 // of the failure when it threw. The work is held behind a pointer from the start.
 // Callers: GCC 12 destroys a lambda that owns something (a capture by value with a destructor)
 // twice when the lambda is a temporary inside the co_await expression. Name the work first, then
 // `co_await spawn_blocking(std::move(work))`; captureless or by-reference lambdas are fine inline.
 template <class F, class R = std::invoke_result_t<std::decay_t<F>&>>
-asio::awaitable<BlockingResult<R>> spawn_blocking(F&& work_in) {
+asio::awaitable<Result<R>> spawn_blocking(F&& work_in) {
   using Work = std::decay_t<F>;
-  using Out = BlockingResult<R>;
+  using Out = Result<R>;
   auto work = std::make_shared<Work>(std::forward<F>(work_in));
   return asio::async_initiate<decltype(asio::use_awaitable), void(Out)>(
       [](auto handler, std::shared_ptr<Work> work) {
@@ -66,7 +64,7 @@ asio::awaitable<BlockingResult<R>> spawn_blocking(F&& work_in) {
                 return (*work)();
               }
             } catch (...) {
-              return std::unexpected(describe_exception(std::current_exception()));
+              return fail(describe_exception(std::current_exception()));
             }
           }();
           work.reset();  // the work's captures go on the thread that ran it

@@ -11,17 +11,17 @@ namespace vantorin::runtime {
 namespace {
 
 TEST(Runtime, BlockingWorkGivesItsValueOrTheFaultDescription) {
-  auto value = block_on([]() -> asio::awaitable<BlockingResult<int>> {
+  auto value = block_on([]() -> asio::awaitable<Result<int>> {
     co_return co_await spawn_blocking([] { return 41 + 1; });
   }());
   ASSERT_TRUE(value.has_value());
   EXPECT_EQ(*value, 42);
 
-  auto failed = block_on([]() -> asio::awaitable<BlockingResult<void>> {
+  auto failed = block_on([]() -> asio::awaitable<Result<void>> {
     co_return co_await spawn_blocking([] { throw std::runtime_error("boom"); });
   }());
   ASSERT_FALSE(failed.has_value());
-  EXPECT_NE(failed.error().find("boom"), std::string::npos);
+  EXPECT_NE(failed.error().message().find("boom"), std::string::npos);
 }
 
 TEST(Runtime, AThrowingSpawnedTaskDoesNotEndTheProcess) {

@@ -81,10 +81,10 @@ fs::path old_file_for(const fs::path& executable) {
   return old;
 }
 
-ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view version,
-                                 std::string_view url, std::string_view sha256) {
+Result<void> apply_self_update_in(const ApplyPlace& place, std::string_view version,
+                                  std::string_view url, std::string_view sha256) {
   if (!download_url_accepted(url, place.update_base_url)) {
-    return std::unexpected(std::string(refused_download_url_text));
+    return fail(std::string(refused_download_url_text));
   }
   const fs::path download = place.temp_folder / text_to_path(download_file_name(version));
 
@@ -94,18 +94,18 @@ ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view versi
   const auto run = run_curl({"-fSL", "--retry", "2", "--max-time", "600", "--proto", protocols,
                              "--proto-redir", protocols, "-o", path_to_text(download), "--",
                              std::string(url)});
-  if (!run) return std::unexpected(fmt::format("não consegui iniciar o download ({})", run.error().message()));
+  if (!run) return fail(fmt::format("não consegui iniciar o download ({})", run.error().message()));
   if (run->exit_code != 0) {
-    return std::unexpected(fmt::format("download falhou: {}", curl_error_line(run->err)));
+    return fail(fmt::format("download falhou: {}", curl_error_line(run->err)));
   }
 
   // Read block by block: memory stays small whatever the size of the download.
   const auto digest = platform::sha256_file_hex(download);
-  if (!digest) return std::unexpected(fmt::format("lendo download: {}", digest.error().message()));
+  if (!digest) return fail(context("lendo download", digest.error()));
   if (!same_digest(*digest, sha256)) {
     std::error_code ignored;
     fs::remove(download, ignored);
-    return std::unexpected("sha256 não confere — download corrompido/adulterado");
+    return fail("sha256 não confere — download corrompido/adulterado");
   }
   platform::make_startable(download);
 
@@ -113,7 +113,7 @@ ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view versi
   integration::release_single_instance();
   // No arguments, a normal window, this process's working folder and environment.
   if (auto started = platform::start_detached(program, {}); !started) {
-    return std::unexpected(self_update_launch_error(started.error()));
+    return fail(self_update_launch_error(started.error()));
   }
   return {};
 }
@@ -136,7 +136,7 @@ void clear_apply_place_override() {
   place_override().reset();
 }
 
-ApplyResult apply_self_update(std::string_view version, std::string_view url, std::string_view sha256) {
+Result<void> apply_self_update(std::string_view version, std::string_view url, std::string_view sha256) {
   {
     std::unique_lock guard(override_lock);
     if (place_override()) {
@@ -152,15 +152,14 @@ ApplyResult apply_self_update(std::string_view version, std::string_view url, st
   place.temp_folder = fs::temp_directory_path(ec);
   // Never a download relative to the working folder.
   if (ec || !place.temp_folder.is_absolute()) {
-    return std::unexpected(fmt::format("não consegui iniciar o download ({})",
-                                       platform::os_error(ec ? ec.value() : 2).message()));
+    return fail(fmt::format("não consegui iniciar o download ({})",
+                            platform::os_error(ec ? ec.value() : 2).message()));
   }
   return apply_self_update_in(place, version, url, sha256);
 }
 
-asio::awaitable<runtime::BlockingResult<ApplyResult>> apply_self_update_task(std::string version,
-                                                                             std::string url,
-                                                                             std::string sha256) {
+asio::awaitable<Result<Result<void>>> apply_self_update_task(std::string version, std::string url,
+                                                             std::string sha256) {
   // The texts live in this coroutine's frame until the work is done. The work captures them by
   // reference: with GCC 12, a callable that owns strings is destroyed twice on its way through
   // spawn_blocking.

@@ -8,16 +8,12 @@
 
 #include <asio/awaitable.hpp>
 
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vantorin::update {
-
-// A plain error text, shown to the page unchanged; success carries nothing.
-using ApplyResult = std::expected<void, std::string>;
 
 // "Vantorin-Setup-<version>.exe", every character Windows refuses in a file name (\ / : * ? " < > |
 // and the control characters) replaced by "_".
@@ -35,11 +31,12 @@ struct ApplyPlace {
   std::string update_base_url;
 };
 
-ApplyResult apply_self_update_in(const ApplyPlace& place, std::string_view version,
-                                 std::string_view url, std::string_view sha256);
+// Success carries nothing; the error is shown to the page as it stands.
+Result<void> apply_self_update_in(const ApplyPlace& place, std::string_view version,
+                                  std::string_view url, std::string_view sha256);
 
 // In place of the running executable, downloading into the system's temporary folder.
-ApplyResult apply_self_update(std::string_view version, std::string_view url, std::string_view sha256);
+Result<void> apply_self_update(std::string_view version, std::string_view url, std::string_view sha256);
 
 // Tests only: while set, apply_self_update works in this place instead of the running
 // executable's.
@@ -47,9 +44,8 @@ void override_apply_place(ApplyPlace place);
 void clear_apply_place_override();
 
 // The apply on the blocking pool; the failure is the description of a task that ended by a fault.
-asio::awaitable<runtime::BlockingResult<ApplyResult>> apply_self_update_task(std::string version,
-                                                                             std::string url,
-                                                                             std::string sha256);
+asio::awaitable<Result<Result<void>>> apply_self_update_task(std::string version, std::string url,
+                                                             std::string sha256);
 
 // "não consegui abrir o instalador novo: <system error>".
 std::string self_update_launch_error(const Error& system_error);

@@ -18,6 +18,9 @@ using testing::TempDir;
 using testing::write_file;
 using platform::sha256_hex;
 
+// What the page is told: nothing on success, else the error's whole chain.
+std::string failure_of(const Result<void>& applied) { return applied ? "" : applied.error().chain(); }
+
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
@@ -59,7 +62,7 @@ TEST(SelfUpdateApply, SwapsTheTargetAndStartsIt) {
   REQUIRE_SERVER(f.server);
   // An upper-case digest is accepted; a leftover old file is replaced.
   write_file(old_file_for(f.target), "older leftover");
-  ASSERT_EQ(apply_self_update_in(f.place(), "1.2.3", f.url, upper(f.digest)), ApplyResult{});
+  ASSERT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.url, upper(f.digest))), "");
 
   EXPECT_EQ(read_file(f.target), f.program);
   EXPECT_EQ(read_file(old_file_for(f.target)), "old program");
@@ -73,7 +76,7 @@ TEST(SelfUpdateApply, TargetThatCannotBeRenamedStartsTheDownload) {
   REQUIRE_SERVER(f.server);
   // A folder with content where the old file would go: it can be neither deleted nor replaced.
   write_file(old_file_for(f.target) / "keep", "x");
-  ASSERT_EQ(apply_self_update_in(f.place(), "1.2.3", f.url, f.digest), ApplyResult{});
+  ASSERT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.url, f.digest)), "");
 
   EXPECT_EQ(read_file(f.target), "old program");
   EXPECT_EQ(read_file(old_file_for(f.target) / "keep"), "x");
@@ -84,8 +87,9 @@ TEST(SelfUpdateApply, TargetThatCannotBeRenamedStartsTheDownload) {
 TEST(SelfUpdateApply, NoTargetStartsTheDownload) {
   SwapFixture f;
   REQUIRE_SERVER(f.server);
-  ASSERT_EQ(apply_self_update_in({std::nullopt, f.temp.path, f.server.base_url}, "1/2", f.url, f.digest),
-            ApplyResult{});
+  ASSERT_EQ(
+      failure_of(apply_self_update_in({std::nullopt, f.temp.path, f.server.base_url}, "1/2", f.url, f.digest)),
+      "");
   ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
   EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.temp.path / "ran.txt")),
                              f.temp.path / "Vantorin-Setup-1_2.exe"));
@@ -96,8 +100,8 @@ TEST(SelfUpdateApply, DigestMismatchDeletesTheDownload) {
   REQUIRE_SERVER(f.server);
   for (const std::string& wrong : {std::string(64, '0'), " " + f.digest, f.digest + " ", std::string(),
                                    f.digest.substr(0, 63)}) {
-    EXPECT_EQ(apply_self_update_in(f.place(), "1.2.3", f.url, wrong),
-              std::unexpected(std::string("sha256 não confere — download corrompido/adulterado")))
+    EXPECT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.url, wrong)),
+              "sha256 não confere — download corrompido/adulterado")
         << '"' << wrong << '"';
     EXPECT_FALSE(fs::exists(f.download()));
   }
@@ -111,8 +115,8 @@ TEST(SelfUpdateApply, DownloadFailureGivesCurlsErrorLineAlone) {
   // curl retries a 503 twice, with a warning each time, and draws its progress meter.
   for (const auto& [path, line] : {std::pair{"/status/404/x", "curl: (22) The requested URL returned error: 404"},
                                    std::pair{"/status/503/x", "curl: (22) The requested URL returned error: 503"}}) {
-    EXPECT_EQ(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + path, ""),
-              std::unexpected("download falhou: " + std::string(line)));
+    EXPECT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + path, "")),
+              "download falhou: " + std::string(line));
   }
   EXPECT_EQ(read_file(f.target), "old program");
 }
@@ -141,8 +145,8 @@ TEST(SelfUpdateApply, OnlyHttpsAddressesAreDownloaded) {
       {"", https_base},
   };
   for (const auto& c : refused) {
-    EXPECT_EQ(apply_self_update_in({f.target, f.temp.path, c.base}, "1.2.3", c.url, f.digest),
-              std::unexpected(std::string(refused_download_url_text)))
+    EXPECT_EQ(failure_of(apply_self_update_in({f.target, f.temp.path, c.base}, "1.2.3", c.url, f.digest)),
+              refused_download_url_text)
         << c.url << " with " << c.base;
   }
   EXPECT_FALSE(fs::exists(f.download()));
@@ -207,8 +211,9 @@ TEST(SelfUpdateApply, LargeDownloadIsHashedInBlocks) {
   const fs::path big = write_file(f.server.root.path / "files" / "big.exe", "");
   fs::resize_file(big, 160u << 20);
   const auto before = testing::peak_resident_bytes();
-  EXPECT_EQ(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + "/files/big.exe", std::string(64, '0')),
-            std::unexpected(std::string("sha256 não confere — download corrompido/adulterado")));
+  EXPECT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + "/files/big.exe",
+                                            std::string(64, '0'))),
+            "sha256 não confere — download corrompido/adulterado");
   EXPECT_LT(testing::peak_resident_bytes() - before, 48u << 20) << "the download was held in memory";
   EXPECT_FALSE(fs::exists(f.download()));
 }
@@ -239,11 +244,10 @@ TEST(SelfUpdateApply, ClosingTheSetupEndsItsDownload) {
 TEST(SelfUpdateApply, NoCurl) {
   test::NoCurl no_curl;
   TempDir temp;
-  const auto result =
-      apply_self_update_in({std::nullopt, temp.path, "http://127.0.0.1:1"}, "1.2.3", "http://127.0.0.1:1/x", "");
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("não consegui iniciar o download (")) << result.error();
-  EXPECT_TRUE(result.error().ends_with("(os error 2))")) << result.error();
+  const std::string failure = failure_of(
+      apply_self_update_in({std::nullopt, temp.path, "http://127.0.0.1:1"}, "1.2.3", "http://127.0.0.1:1/x", ""));
+  EXPECT_TRUE(failure.starts_with("não consegui iniciar o download (")) << failure;
+  EXPECT_TRUE(failure.ends_with("(os error 2))")) << failure;
 }
 
 TEST(SelfUpdateApply, UnstartableProgram) {
@@ -251,11 +255,10 @@ TEST(SelfUpdateApply, UnstartableProgram) {
   REQUIRE_SERVER(f.server);
   const std::string not_a_program = "this is not a program";
   const auto url = f.server.serve("/files/junk.exe", not_a_program);
-  const auto result = apply_self_update_in({std::nullopt, f.temp.path, f.server.base_url}, "9", url,
-                                           sha256_hex(not_a_program).value());
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("não consegui abrir o instalador novo: ")) << result.error();
-  EXPECT_TRUE(result.error().ends_with(")")) << result.error();
+  const std::string failure = failure_of(apply_self_update_in(
+      {std::nullopt, f.temp.path, f.server.base_url}, "9", url, sha256_hex(not_a_program).value()));
+  EXPECT_TRUE(failure.starts_with("não consegui abrir o instalador novo: ")) << failure;
+  EXPECT_TRUE(failure.ends_with(")")) << failure;
 }
 
 TEST(SelfUpdateApply, StaleOldFileBesideTheExecutable) {
