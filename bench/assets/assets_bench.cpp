@@ -6,8 +6,8 @@
 // 50 iterations per entry (the manual time is the serving alone, so a minimum time would start
 // thousands of processes). Counters per entry: size_KiB (decompressed), serve_us, cli_us, cli_start_us,
 // ratio = serve time / reference time.
-#include "config/embedded_assets.hpp"
-#include "config/serve_asset.hpp"
+#include "shell/embedded_assets.hpp"
+#include "shell/serve_asset.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -64,15 +64,15 @@ double time_process(const std::vector<std::string>& args) {
   return seconds;
 }
 
-void BM_Serve(benchmark::State& state, const config::AssetEntry* entry, fs::path stored) {
-  const config::EmbeddedAssets assets = config::embedded_assets();
+void BM_Serve(benchmark::State& state, const shell::AssetEntry* entry, fs::path stored) {
+  const shell::EmbeddedAssets assets = shell::embedded_assets();
   const std::vector<std::string> cli = {"brotli", "-d", "-c", stored.string()};
   const std::vector<std::string> cli_start = {"brotli", "--version"};
   double serve = 0, reference = 0, start_only = 0;
   std::size_t size = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    auto served = config::serve_asset(assets, entry->path);
+    auto served = shell::serve_asset(assets, entry->path);
     const double a = std::chrono::duration<double>(Clock::now() - t0).count();
     if (!served || served->path != entry->path) {
       state.SkipWithError("not served");
@@ -98,9 +98,9 @@ void BM_Serve(benchmark::State& state, const config::AssetEntry* entry, fs::path
 }  // namespace
 
 int main(int argc, char** argv) {
-  const config::EmbeddedAssets assets = config::embedded_assets();
+  const shell::EmbeddedAssets assets = shell::embedded_assets();
   int index = 0;
-  for (const config::AssetEntry& entry : assets.entries) {
+  for (const shell::AssetEntry& entry : assets.entries) {
     const fs::path stored = work_dir() / fmt::format("{}.br", index++);
     std::ofstream(stored, std::ios::binary)
         .write(reinterpret_cast<const char*>(entry.stored.data()),

@@ -12,7 +12,7 @@
 //
 //   xvfb-run -a events_window_bench [lines]
 #include "bench/events/burst_lines.hpp"
-#include "config/setup_context.hpp"
+#include "config/generated_context.hpp"
 #include "deps/run_streamed.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/shell.hpp"
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   const long lines = argc > 1 ? std::atol(argv[1]) : 20000;
   std::string probe(probe_template);
   probe.replace(probe.find("__LINES__"), 9, std::to_string(lines));
-  config::SetupContext context = config::build_context(config::embedded_assets());
+  shell::SetupContext context = config::build_context(shell::embedded_assets());
   context.page_scripts.push_back(probe);
   bench::Clock::time_point started{};
   std::atomic<bool> failed{false};

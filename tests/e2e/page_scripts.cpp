@@ -1,7 +1,7 @@
 // Writes the page scripts of the compiled-in configuration, the texts the window hosts inject, as
 // one JSON array on standard output: the end-to-end harness runs the page on them.
 
-#include "config/setup_context.hpp"
+#include "config/generated_context.hpp"
 #include "platform/console.hpp"
 
 #include <nlohmann/json.hpp>

@@ -33,7 +33,7 @@ const cached = (name) => new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm').exec(cache)?.[
 const source = cached('CMAKE_HOME_DIRECTORY') || root;
 const dist = process.env.VANTORIN_UI_DIST || cached('VANTORIN_UI_DIST') ||
   (fs.existsSync(path.join(source, 'ui/dist/index.html')) ? path.join(source, 'ui/dist')
-    : path.join(source, 'installer/src/config/testdata/dist'));
+    : path.join(source, 'installer/src/shell/testdata/dist'));
 
 const IDENTIFIER = 'com.vantorin.setup';
 const BROWSER_ARGUMENTS =

@@ -1,7 +1,8 @@
+#include "config/generated_context.hpp"
+
 #include "build_version.hpp"
-#include "config/page_origin.hpp"
-#include "config/page_scripts.hpp"
-#include "config/setup_context.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/page_scripts.hpp"
 
 #include <utility>
 
@@ -9,7 +10,7 @@ namespace vantorin::config {
 
 namespace {
 
-MainWindowSettings main_window_settings() {
+shell::MainWindowSettings main_window_settings() {
   return {
       .label = "main",
       .created_at_start = true,
@@ -38,7 +39,7 @@ MainWindowSettings main_window_settings() {
 
 }  // namespace
 
-SetupContext generated_context(EmbeddedAssets assets) {
+shell::SetupContext generated_context(shell::EmbeddedAssets assets) {
   return {
       .config =
           {
@@ -54,7 +55,7 @@ SetupContext generated_context(EmbeddedAssets assets) {
                       .local_file_protocol = false,
                   },
               .global_bridge_object = true,
-              .development_server = {development_server_url},
+              .development_server = {shell::development_server_url},
               .frontend_dist = "ui/dist",
               .packaging_icons = {"icons/icon.png", "icons/icon.ico"},
           },
@@ -68,15 +69,13 @@ SetupContext generated_context(EmbeddedAssets assets) {
           },
       .assets = assets,
       .default_window_icon = window_icon(),
-      .page_scripts = {bridge_script(), dialog_script()},
-      .grant = page_grant(),
+      .page_scripts = {shell::bridge_script(), shell::dialog_script()},
+      .grant = shell::page_grant(),
   };
 }
 
-SetupContext build_context(EmbeddedAssets assets) { return generated_context(std::move(assets)); }
-
-const MainWindowSettings& main_window(const SetupContext& context) {
-  return context.config.windows.front();
+shell::SetupContext build_context(shell::EmbeddedAssets assets) {
+  return generated_context(std::move(assets));
 }
 
 }  // namespace vantorin::config

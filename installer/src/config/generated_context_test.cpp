@@ -1,6 +1,7 @@
+#include "config/generated_context.hpp"
+
 #include "build_version.hpp"
-#include "config/page_scripts.hpp"
-#include "config/setup_context.hpp"
+#include "shell/page_scripts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,9 @@ namespace vantorin::config {
 namespace {
 
 TEST(GeneratedContext, DescribesTheHiddenFramelessWindowMain) {
-  const SetupContext context = build_context(embedded_assets());
+  const shell::SetupContext context = build_context(shell::embedded_assets());
   ASSERT_EQ(context.config.windows.size(), 1u);
-  const MainWindowSettings& window = main_window(context);
+  const shell::MainWindowSettings& window = shell::main_window(context);
   EXPECT_EQ(window.label, "main");
   EXPECT_EQ(window.page, "index.html");
   EXPECT_EQ(window.title, "Vantorin Setup");
@@ -29,22 +30,22 @@ TEST(GeneratedContext, DescribesTheHiddenFramelessWindowMain) {
   EXPECT_EQ(context.config.identifier, "com.vantorin.setup");
   EXPECT_FALSE(context.config.security.content_security_policy.has_value());
   EXPECT_EQ(context.package.package_name, "vantorin-installer");
-  EXPECT_NE(find_asset(context.assets, "/" + std::string(window.page)), nullptr);
+  EXPECT_NE(shell::find_asset(context.assets, "/" + std::string(window.page)), nullptr);
 }
 
 TEST(GeneratedContext, CarriesTheBridgeScriptsAndTheGrant) {
-  const SetupContext context = generated_context(embedded_assets());
+  const shell::SetupContext context = generated_context(shell::embedded_assets());
   ASSERT_EQ(context.page_scripts.size(), 2u);
   EXPECT_NE(context.page_scripts[0].find("window.__VANTORIN__ ="), std::string_view::npos);
-  EXPECT_NE(context.page_scripts[0].find(event_delivery_function), std::string_view::npos);
-  EXPECT_NE(context.page_scripts[0].find(drag_region_attribute), std::string_view::npos);
+  EXPECT_NE(context.page_scripts[0].find(shell::event_delivery_function), std::string_view::npos);
+  EXPECT_NE(context.page_scripts[0].find(shell::drag_region_attribute), std::string_view::npos);
   EXPECT_NE(context.page_scripts[1].find("dialog"), std::string_view::npos);
   EXPECT_FALSE(context.grant.operations.empty());
 }
 
 // The window icon is the packaging icon's picture: black border, blue square, white letter.
 TEST(WindowIcon, IsTheIconPictureInRgba) {
-  const WindowIcon icon = window_icon();
+  const shell::WindowIcon icon = window_icon();
   ASSERT_EQ(icon.width, 256);
   ASSERT_EQ(icon.height, 256);
   ASSERT_EQ(icon.rgba.size(), 262144u);

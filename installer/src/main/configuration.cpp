@@ -1,5 +1,6 @@
 #include "main/configuration.hpp"
 
+#include "config/generated_context.hpp"
 #include "platform/big_stack_thread.hpp"
 #include "runtime/runtime.hpp"
 
@@ -14,12 +15,12 @@ Result<void> on_configuration_thread(std::function<void()> work) {
   return {};
 }
 
-Result<config::SetupContext> build_configuration() {
-  std::optional<config::SetupContext> built;
+Result<shell::SetupContext> build_configuration() {
+  std::optional<shell::SetupContext> built;
   std::string failure;
   auto ran = on_configuration_thread([&] {
     try {
-      built.emplace(config::build_context(config::embedded_assets()));
+      built.emplace(config::build_context(shell::embedded_assets()));
     } catch (...) {
       failure = runtime::describe_exception(std::current_exception());
     }

@@ -2,7 +2,7 @@
 // The compiled-in configuration, built on a thread of its own with an 8 MiB stack, named as the
 // thread that creates the context.
 
-#include "config/setup_context.hpp"
+#include "shell/setup_context.hpp"
 #include "support/error.hpp"
 
 #include <cstddef>
@@ -20,7 +20,7 @@ Result<void> on_configuration_thread(std::function<void()> work);
 
 // The configuration around the embedded asset table. Fails with `thread_start_failure` when the
 // thread cannot start, or with a line about the failed building.
-Result<config::SetupContext> build_configuration();
+Result<shell::SetupContext> build_configuration();
 
 // The application identifier, after which the single-instance mutex is named.
 std::string_view app_identifier();

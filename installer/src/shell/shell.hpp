@@ -19,13 +19,10 @@
 #include <variant>
 #include <vector>
 
-namespace vantorin::config {
-struct SetupContext;
-}
-
 namespace vantorin::shell {
 
 struct Host;  // defined by the host that the binary links
+struct SetupContext;  // shell/setup_context.hpp
 
 // The running application. Cheap to copy; every copy refers to the same application.
 struct AppHandle {
@@ -66,7 +63,7 @@ using InvokeHandler = std::function<bool(const AppHandle&, Invoke&)>;
 using WindowEventHandler = std::function<CloseAnswer(const AppHandle&, const WindowEvent&)>;
 
 struct RunSpec {
-  const config::SetupContext* context = nullptr;  // the compiled-in configuration, when there is one
+  const SetupContext* context = nullptr;  // the compiled-in configuration, when there is one
   InvokeHandler on_invoke;
   WindowEventHandler on_window_event;
   std::function<void(const AppHandle&)> on_ready;  // once the application exists, before events

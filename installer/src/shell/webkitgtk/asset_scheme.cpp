@@ -1,7 +1,7 @@
 // Serves the page from the embedded assets under vantorin://localhost/.
 
-#include "config/page_origin.hpp"
-#include "config/serve_asset.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/serve_asset.hpp"
 #include "shell/webkitgtk/host.hpp"
 
 #include <string>
@@ -14,8 +14,8 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& host = *static_cast<Host*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  auto served = (uri && config::is_local_page_uri(uri))
-                    ? config::serve_asset(host.context->assets, path ? path : "")
+  auto served = (uri && is_local_page_uri(uri))
+                    ? serve_asset(host.context->assets, path ? path : "")
                     : std::nullopt;
   if (!served) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
@@ -41,7 +41,7 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_asset_scheme(Host& host, WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, std::string(config::asset_scheme).c_str(),
+  webkit_web_context_register_uri_scheme(context, std::string(asset_scheme).c_str(),
                                          answer_request, &host, nullptr);
 }
 

@@ -2,7 +2,7 @@
 // What the parts of the WebKitGTK host share. GTK objects are touched on the main thread only;
 // the fields under `events_lock` are the only ones other threads reach.
 
-#include "config/setup_context.hpp"
+#include "shell/setup_context.hpp"
 #include "shell/shell.hpp"
 
 #include <gtk/gtk.h>
@@ -21,7 +21,7 @@ namespace vantorin::shell {
 
 struct Host {
   RunSpec spec;
-  const config::SetupContext* context = nullptr;
+  const SetupContext* context = nullptr;
   std::weak_ptr<Host> self;
   std::thread::id main_thread;
 
@@ -50,7 +50,7 @@ void on_main(Host& host, std::function<void()> task);
 void register_asset_scheme(Host& host, WebKitWebContext* context);
 void connect_navigation_policy(WebKitWebView* view);
 void connect_bridge(Host& host, WebKitUserContentManager* manager);
-void add_page_scripts(const config::SetupContext& context, WebKitUserContentManager* manager);
+void add_page_scripts(const SetupContext& context, WebKitUserContentManager* manager);
 // A new document starts with no listeners.
 void forget_listeners(Host& host);
 

@@ -3,7 +3,7 @@
 // the page asks to be shown, frameless, not resizable, centred, and transparent where the page is
 // when a compositor runs.
 
-#include "config/page_origin.hpp"
+#include "shell/page_origin.hpp"
 #include "shell/webkitgtk/host.hpp"
 
 namespace vantorin::shell {
@@ -90,7 +90,7 @@ void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_STARTED) forget_listeners(*static_cast<Host*>(data));
 }
 
-void set_window_icon(GtkWindow* window, const config::WindowIcon& icon) {
+void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
                                                icon.width, icon.height, icon.width * 4, nullptr,
@@ -99,7 +99,7 @@ void set_window_icon(GtkWindow* window, const config::WindowIcon& icon) {
   g_object_unref(pixbuf);
 }
 
-WebKitWebView* create_web_view(Host& host, const config::MainWindowSettings& settings) {
+WebKitWebView* create_web_view(Host& host, const MainWindowSettings& settings) {
   WebKitWebContext* web_context = webkit_web_context_get_default();
   register_asset_scheme(host, web_context);
 
@@ -130,7 +130,7 @@ WebKitWebView* create_web_view(Host& host, const config::MainWindowSettings& set
 }
 
 void create_main_window(Host& host) {
-  const config::MainWindowSettings& settings = config::main_window(*host.context);
+  const MainWindowSettings& settings = main_window(*host.context);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* gtk_window = GTK_WINDOW(window);
   gtk_window_set_title(gtk_window, std::string(settings.title).c_str());
@@ -165,7 +165,7 @@ void create_main_window(Host& host) {
   // The web view is shown and loads at once; the window stays hidden until the page asks.
   gtk_widget_show(GTK_WIDGET(view));
   if (settings.visible_at_creation) gtk_widget_show(window);
-  webkit_web_view_load_uri(view, config::start_uri(settings.page).c_str());
+  webkit_web_view_load_uri(view, start_uri(settings.page).c_str());
 }
 
 }  // namespace

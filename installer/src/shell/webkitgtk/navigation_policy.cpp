@@ -2,7 +2,7 @@
 // development server): every navigation elsewhere, and every new window, is refused. Links to other
 // addresses do nothing.
 
-#include "config/page_origin.hpp"
+#include "shell/page_origin.hpp"
 #include "shell/webkitgtk/host.hpp"
 
 namespace vantorin::shell::webkitgtk {
@@ -19,7 +19,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && config::is_local_page_uri(uri)) return FALSE;
+  if (uri && is_local_page_uri(uri)) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

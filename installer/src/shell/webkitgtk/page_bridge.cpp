@@ -3,9 +3,9 @@
 // are checked against the page's grant and carried out here; every other name goes to the
 // program's invoke handler.
 
-#include "config/page_grant.hpp"
-#include "config/page_origin.hpp"
 #include "shell/bounded_json.hpp"
+#include "shell/page_grant.hpp"
+#include "shell/page_origin.hpp"
 #include "shell/webkitgtk/host.hpp"
 
 #include <fmt/format.h>
@@ -113,9 +113,9 @@ void take_message(Host& host, const std::string& text, Responder responder) {
   json args = message.contains("args") ? message["args"] : json::object();
 
   const char* uri = host.view ? webkit_web_view_get_uri(host.view) : nullptr;
-  const bool local = uri && config::is_local_page_uri(uri);
-  if (config::is_shell_operation(command)) {
-    if (auto refused = config::check_page_call(host.context->grant, {command, "main", local})) {
+  const bool local = uri && is_local_page_uri(uri);
+  if (is_shell_operation(command)) {
+    if (auto refused = check_page_call(host.context->grant, {command, "main", local})) {
       reject(responder, *refused);
       return;
     }
@@ -156,7 +156,7 @@ void connect_bridge(Host& host, WebKitUserContentManager* manager) {
                                                                         nullptr);
 }
 
-void add_page_scripts(const config::SetupContext& context, WebKitUserContentManager* manager) {
+void add_page_scripts(const SetupContext& context, WebKitUserContentManager* manager) {
   for (std::size_t i = 0; i < context.page_scripts.size(); ++i) {
     // The first script is the bridge, written against a `post` function that this host supplies.
     const std::string source =

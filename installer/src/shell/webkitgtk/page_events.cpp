@@ -2,8 +2,8 @@
 // few milliseconds later hands the page everything queued since, so a burst of thousands of log
 // lines costs a few evaluations instead of thousands. Events nobody listens to are dropped.
 
-#include "config/page_scripts.hpp"
 #include "shell/event_items.hpp"
+#include "shell/page_scripts.hpp"
 #include "shell/webkitgtk/host.hpp"
 
 #include <fmt/format.h>
@@ -32,7 +32,7 @@ gboolean flush_events(gpointer data) {
   }
   if (host->view && !batch.empty()) {
     const std::string script = fmt::format("window.{0} && window.{0}([{1}]);",
-                                           config::event_delivery_function, batch);
+                                           event_delivery_function, batch);
     webkit_web_view_evaluate_javascript(host->view, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);

@@ -1,8 +1,8 @@
 // Serves the page from the embedded assets on the local origin: every request there is answered
 // by the host (never by the network), with the entry's bytes and content type, or 404.
 
-#include "config/page_origin.hpp"
-#include "config/serve_asset.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/serve_asset.hpp"
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/strings.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 // The path of a local URI as sent: what follows the origin, up to the query or fragment.
 std::string_view request_path(std::string_view uri) {
-  std::string_view rest = uri.substr(config::asset_origin.size());
+  std::string_view rest = uri.substr(asset_origin.size());
   return rest.substr(0, rest.find_first_of("?#"));
 }
 
@@ -43,8 +43,8 @@ HRESULT answer_request(Host& host, ICoreWebView2WebResourceRequestedEventArgs* a
   if (HRESULT got = args->get_Request(request.out()); FAILED(got) || !request) return got;
   const auto uri = take_string([&](LPWSTR* out) { return request->get_Uri(out); });
   // The filter is a glob that also matches other addresses holding the origin's text.
-  auto served = (uri && config::is_local_page_uri(*uri))
-                    ? config::serve_asset(host.context->assets, request_path(*uri))
+  auto served = (uri && is_local_page_uri(*uri))
+                    ? serve_asset(host.context->assets, request_path(*uri))
                     : std::nullopt;
   if (!served) return respond(host, args, 404, L"Not Found", {}, "Content-Type: text/plain");
   return respond(host, args, 200, L"OK", served->bytes,
@@ -54,7 +54,7 @@ HRESULT answer_request(Host& host, ICoreWebView2WebResourceRequestedEventArgs* a
 }  // namespace
 
 Result<void> connect_asset_requests(Host& host) {
-  const std::wstring filter = platform::wide(fmt::format("{}/*", config::asset_origin));
+  const std::wstring filter = platform::wide(fmt::format("{}/*", asset_origin));
   if (HRESULT added = host.view->AddWebResourceRequestedFilter(filter.c_str(), WebResourceContext::all);
       FAILED(added)) {
     return fail(context("registrando a origem da página", platform::com_error(added)));

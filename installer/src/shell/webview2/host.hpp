@@ -3,8 +3,8 @@
 // the UI thread only (an STA thread running the message loop); other threads reach it through
 // messages posted to the window, and the fields under the two locks.
 
-#include "config/setup_context.hpp"
 #include "platform/windows/com_error.hpp"
+#include "shell/setup_context.hpp"
 #include "shell/shell.hpp"
 #include "shell/webview2/webview2_abi.hpp"
 
@@ -22,7 +22,7 @@ namespace vantorin::shell {
 
 struct Host {
   RunSpec spec;
-  const config::SetupContext* context = nullptr;
+  const SetupContext* context = nullptr;
   std::weak_ptr<Host> self;
   DWORD ui_thread = 0;
 
@@ -72,7 +72,7 @@ Result<void> connect_bridge(Host& host);
 void add_page_scripts(Host& host, std::function<void(Result<void>)> then);
 
 // The page's scripts as this host runs them: the bridge wrapped around window.chrome.webview.
-std::vector<std::wstring> page_scripts_for_webview(const config::SetupContext& context);
+std::vector<std::wstring> page_scripts_for_webview(const SetupContext& context);
 
 // A new document starts with no listeners.
 void forget_listeners(Host& host);

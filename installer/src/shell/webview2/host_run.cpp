@@ -4,10 +4,10 @@
 // the configuration gives in logical pixels, and shows the desktop where the page is transparent
 // as far as the system composes it (rounded corners on systems that round them).
 
-#include "config/page_origin.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/os_error.hpp"
 #include "platform/windows/wide.hpp"
+#include "shell/page_origin.hpp"
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/runtime_loader.hpp"
@@ -159,7 +159,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 }
 
 // The icon group of the executable's resources, else the picture the configuration carries.
-HICON window_icon(const config::WindowIcon& picture, int size) {
+HICON window_icon(const WindowIcon& picture, int size) {
   if (auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(32512),
                                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR))) {
     return icon;
@@ -199,7 +199,7 @@ HICON window_icon(const config::WindowIcon& picture, int size) {
 }
 
 Result<void> create_main_window(Host& host) {
-  const config::MainWindowSettings& settings = config::main_window(*host.context);
+  const MainWindowSettings& settings = main_window(*host.context);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   HICON big_icon = window_icon(host.context->default_window_icon, GetSystemMetrics(SM_CXICON));
   HICON small_icon = window_icon(host.context->default_window_icon, GetSystemMetrics(SM_CXSMICON));
@@ -260,7 +260,7 @@ Result<void> create_main_window(Host& host) {
   return {};
 }
 
-std::filesystem::path user_data_folder(const config::SetupContext& context) {
+std::filesystem::path user_data_folder(const SetupContext& context) {
   auto local = platform::known_folder_text(platform::KnownFolder::local_app_data);
   if (!local) return {};
   std::filesystem::path folder =
@@ -293,7 +293,7 @@ Result<void> watch_processes(Host& host) {
 }
 
 Result<void> set_up_view(Host& host) {
-  const config::MainWindowSettings& settings = config::main_window(*host.context);
+  const MainWindowSettings& settings = main_window(*host.context);
   if (auto got = host.controller->get_CoreWebView2(host.view.out()); FAILED(got) || !host.view) {
     return fail(context("obtendo o WebView2", platform::com_error(FAILED(got) ? got : E_POINTER)));
   }
@@ -325,7 +325,7 @@ void controller_created(Host& host, HRESULT result, ICoreWebView2Controller* cre
     give_up(host, ready.error());
     return;
   }
-  const std::wstring start = platform::wide(config::start_uri(config::main_window(*host.context).page));
+  const std::wstring start = platform::wide(start_uri(main_window(*host.context).page));
   add_page_scripts(host, [&host, start](Result<void> added) {
     if (!added) {
       give_up(host, added.error());
@@ -358,7 +358,7 @@ void environment_created(Host& host, HRESULT result, ICoreWebView2Environment* c
 Result<void> start_environment(Host& host, const Runtime& runtime) {
   const std::filesystem::path data_folder = user_data_folder(*host.context);
   auto options = make_environment_options(
-      platform::wide(config::main_window(*host.context).additional_browser_arguments));
+      platform::wide(main_window(*host.context).additional_browser_arguments));
   auto handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       [&host](HRESULT done, ICoreWebView2Environment* environment) {
         environment_created(host, done, environment);

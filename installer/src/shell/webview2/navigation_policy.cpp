@@ -2,7 +2,7 @@
 // is cancelled, and no new window ever opens. A navigation that stays starts a new document,
 // which has no listeners yet.
 
-#include "config/page_origin.hpp"
+#include "shell/page_origin.hpp"
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/strings.hpp"
@@ -13,7 +13,7 @@ namespace {
 
 bool allowed(ICoreWebView2NavigationStartingEventArgs* args) {
   auto uri = take_string([&](LPWSTR* out) { return args->get_Uri(out); });
-  return uri && config::is_local_page_uri(*uri);
+  return uri && is_local_page_uri(*uri);
 }
 
 }  // namespace

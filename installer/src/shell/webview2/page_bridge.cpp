@@ -3,10 +3,10 @@
 // ("shell:<group>|<op>") are checked against the page's grant and carried out here; every other
 // name goes to the program's invoke handler. Only the page on the local origin is heard.
 
-#include "config/page_grant.hpp"
-#include "config/page_origin.hpp"
-#include "config/page_scripts.hpp"
 #include "shell/bounded_json.hpp"
+#include "shell/page_grant.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/page_scripts.hpp"
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/strings.hpp"
@@ -110,8 +110,8 @@ void take_message(Host& host, const std::string& text, bool local) {
   const std::string command = message["cmd"].get<std::string>();
   json args = message.contains("args") ? message["args"] : json::object();
 
-  if (config::is_shell_operation(command)) {
-    if (auto refused = config::check_page_call(host.context->grant, {command, "main", local})) {
+  if (is_shell_operation(command)) {
+    if (auto refused = check_page_call(host.context->grant, {command, "main", local})) {
       reject(responder, *refused);
       return;
     }
@@ -133,7 +133,7 @@ HRESULT message_received(Host& host, ICoreWebView2WebMessageReceivedEventArgs* a
   const auto source = take_string([&](LPWSTR* out) { return args->get_Source(out); });
   const auto text = take_string([&](LPWSTR* out) { return args->get_WebMessageAsJson(out); });
   if (!text) return S_OK;
-  take_message(host, *text, source && config::is_local_page_uri(*source));
+  take_message(host, *text, source && is_local_page_uri(*source));
   return S_OK;
 }
 
@@ -156,7 +156,7 @@ Result<void> connect_bridge(Host& host) {
   return {};
 }
 
-std::vector<std::wstring> page_scripts_for_webview(const config::SetupContext& context) {
+std::vector<std::wstring> page_scripts_for_webview(const SetupContext& context) {
   std::vector<std::wstring> scripts;
   for (std::size_t i = 0; i < context.page_scripts.size(); ++i) {
     if (i > 0) {
@@ -189,7 +189,7 @@ std::vector<std::wstring> page_scripts_for_webview(const config::SetupContext& c
         "    webview.postMessage({{ id, cmd: call.cmd, args: call.args }});\n"
         "  }});\n"
         "}})(window.chrome.webview));\n",
-        context.page_scripts[i], config::event_delivery_function)));
+        context.page_scripts[i], event_delivery_function)));
   }
   return scripts;
 }

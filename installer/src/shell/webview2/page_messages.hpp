@@ -12,4 +12,4 @@
 // A message that is not such an object, or has no numeric id, gets no reply (there is nobody to
 // address it to).
 //
-// Calls are taken only from the page on the local origin (config/page_origin.hpp).
+// Calls are taken only from the page on the local origin (shell/page_origin.hpp).

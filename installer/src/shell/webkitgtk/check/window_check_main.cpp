@@ -4,7 +4,7 @@
 // step on standard output, with the milliseconds since start, for the test to read.
 
 #include "commands/dispatcher.hpp"
-#include "config/setup_context.hpp"
+#include "config/generated_context.hpp"
 #include "shell/shell.hpp"
 
 #include <fmt/format.h>
@@ -32,7 +32,7 @@ void report(std::string_view what) {
 int main() {
   auto state = std::make_shared<commands::SetupState>();
   state->mode = "install";
-  const config::SetupContext context = config::build_context(config::embedded_assets());
+  const shell::SetupContext context = config::build_context(shell::embedded_assets());
   const shell::InvokeHandler dispatcher = commands::make_invoke_handler(state);
   std::atomic<bool> closing_started{false};
 

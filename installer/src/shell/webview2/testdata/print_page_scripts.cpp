@@ -1,6 +1,6 @@
 // Prints the page scripts as the WebView2 host adds them, as one JSON array of texts, for the
 // test that runs them against a stand-in of window.chrome.webview.
-#include "config/setup_context.hpp"
+#include "config/generated_context.hpp"
 #include "platform/windows/wide.hpp"
 #include "shell/webview2/host.hpp"
 
@@ -10,7 +10,7 @@
 
 int wmain() {
   using namespace vantorin;
-  const config::SetupContext context = config::generated_context(config::embedded_assets());
+  const shell::SetupContext context = config::generated_context(shell::embedded_assets());
   nlohmann::json scripts = nlohmann::json::array();
   for (const auto& script : shell::webview2::page_scripts_for_webview(context)) {
     scripts.push_back(platform::narrow(script));

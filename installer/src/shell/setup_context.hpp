@@ -1,10 +1,11 @@
 #pragma once
 // Everything the window host is given at start, compiled in: identity, the one window "main",
 // the page's security settings, the window icon, the scripts given to the page, the page's grant
-// and the embedded assets. Built once by `generated_context`, never changed afterwards.
+// and the embedded assets. Built once by the program's configuration (config/generated_context),
+// never changed afterwards.
 
-#include "config/embedded_assets.hpp"
-#include "config/page_grant.hpp"
+#include "shell/embedded_assets.hpp"
+#include "shell/page_grant.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 struct SemanticVersion {
   std::uint64_t major = 0;
@@ -88,16 +89,7 @@ struct SetupContext {
   PageGrant grant;
 };
 
-// The context of this program, around the asset table that `main` hands in.
-SetupContext generated_context(EmbeddedAssets assets);
-
-// The body of the configuration thread: the asset table moves in, the context moves out.
-SetupContext build_context(EmbeddedAssets assets);
-
 // The window "main" of a context.
 const MainWindowSettings& main_window(const SetupContext& context);
 
-// The picture of the window icon, made at build time from icons/icon.png.
-WindowIcon window_icon();
-
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

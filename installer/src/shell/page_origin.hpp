@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 // The scheme WebKitGTK serves the embedded assets under, and their origin in this system's web view.
 inline constexpr std::string_view asset_scheme = "vantorin";
@@ -33,4 +33,4 @@ std::string start_uri(std::string_view page, bool development = development_buil
 // development build also that of the development server.
 bool is_local_page_uri(std::string_view uri, bool development = development_build());
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 struct AssetEntry {
   std::string_view path;                // "/" followed by the path inside the build output
@@ -48,4 +48,4 @@ std::optional<std::vector<std::uint8_t>> get_asset(const EmbeddedAssets& assets,
 // The hashes for every document followed by those of `document` itself.
 std::vector<CspHash> script_hashes_of(const EmbeddedAssets& assets, std::string_view document);
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

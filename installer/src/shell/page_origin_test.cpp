@@ -1,10 +1,10 @@
-#include "config/page_origin.hpp"
+#include "shell/page_origin.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 namespace {
 
 #ifdef _WIN32
@@ -60,4 +60,4 @@ TEST(PageOrigin, ThisBuildIsAReleaseBuildUnlessConfiguredForDevelopment) {
 }
 
 }  // namespace
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

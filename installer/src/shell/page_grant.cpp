@@ -1,11 +1,11 @@
-#include "config/page_grant.hpp"
+#include "shell/page_grant.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::optional<std::string> check_page_call(const PageGrant& grant, const PageCal
   return std::nullopt;
 }
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

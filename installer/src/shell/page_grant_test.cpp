@@ -1,10 +1,10 @@
-#include "config/page_grant.hpp"
+#include "shell/page_grant.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 namespace {
 
 TEST(PageGrant, AllowsTheOperationsThePageUses) {
@@ -52,4 +52,4 @@ TEST(PageGrant, HoldsTheDefaultSetsPlusThreeWindowOperations) {
 }
 
 }  // namespace
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

@@ -1,10 +1,10 @@
-#include "config/embedded_assets.hpp"
+#include "shell/embedded_assets.hpp"
 
 #include <brotli/decode.h>
 
 #include <algorithm>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 const AssetEntry* find_asset(const EmbeddedAssets& assets, std::string_view path) {
   const auto found = std::lower_bound(
@@ -53,4 +53,4 @@ std::vector<CspHash> script_hashes_of(const EmbeddedAssets& assets, std::string_
   return hashes;
 }
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 // Shell operations travel from the page as "shell:<group>|<operation>".
 inline constexpr std::string_view shell_operation_prefix = "shell:";
@@ -35,4 +35,4 @@ bool is_shell_operation(std::string_view name);
 // "Command <operation> not allowed by ACL".
 std::optional<std::string> check_page_call(const PageGrant& grant, const PageCall& call);
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

@@ -1,8 +1,8 @@
-#include "config/page_origin.hpp"
+#include "shell/page_origin.hpp"
 
 #include <fmt/format.h>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 namespace {
 
@@ -36,4 +36,4 @@ bool is_local_page_uri(std::string_view uri, bool development) {
   return has_origin(uri, asset_origin) || (development && has_origin(uri, development_origin));
 }
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

@@ -1,5 +1,5 @@
-#include "config/embedded_assets.hpp"
-#include "config/serve_asset.hpp"
+#include "shell/embedded_assets.hpp"
+#include "shell/serve_asset.hpp"
 #include "support/text.hpp"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,11 @@
 #include <openssl/sha.h>
 #endif
 
-namespace vantorin::config {
+namespace vantorin::shell {
 EmbeddedAssets testdata_assets();
 }
 
-namespace vantorin::config {
+namespace vantorin::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,4 +188,4 @@ TEST(ContentType, ComesFromTheExtensionAndFontsFromTheirContent) {
 }
 
 }  // namespace
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

@@ -1,7 +1,7 @@
 #pragma once
 // How the window host answers one request of the page from the embedded assets.
 
-#include "config/embedded_assets.hpp"
+#include "shell/embedded_assets.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 struct ServedAsset {
   std::string path;          // the entry that answered, e.g. "/index.html"
@@ -30,4 +30,4 @@ std::string percent_decode(std::string_view text);
 // The content type of an entry, from its extension and, for fonts, from its first bytes.
 std::string content_type_of(std::string_view path, std::span<const std::uint8_t> bytes);
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

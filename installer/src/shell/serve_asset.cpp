@@ -1,11 +1,11 @@
-#include "config/serve_asset.hpp"
+#include "shell/serve_asset.hpp"
 
 #include "support/text.hpp"
 
 #include <array>
 #include <utility>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::optional<ServedAsset> serve_asset(const EmbeddedAssets& assets, std::string
   return std::nullopt;
 }
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

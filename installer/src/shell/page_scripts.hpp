@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 inline constexpr std::string_view event_delivery_function = "__vantorinDeliver";
 inline constexpr std::string_view drag_region_attribute = "data-vantorin-drag-region";
@@ -19,4 +19,4 @@ inline constexpr std::string_view drag_region_attribute = "data-vantorin-drag-re
 std::string_view bridge_script();
 std::string_view dialog_script();
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell

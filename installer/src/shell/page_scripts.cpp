@@ -1,6 +1,6 @@
-#include "config/page_scripts.hpp"
+#include "shell/page_scripts.hpp"
 
-namespace vantorin::config {
+namespace vantorin::shell {
 
 std::string_view bridge_script() {
   return R"js(
@@ -104,4 +104,4 @@ std::string_view dialog_script() {
 )js";
 }
 
-}  // namespace vantorin::config
+}  // namespace vantorin::shell
