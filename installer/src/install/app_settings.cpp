@@ -40,7 +40,7 @@ Result<void> replace_settings_file(const fs::path& file, std::string_view text) 
 
 }  // namespace
 
-UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
+Result<std::optional<std::string>> ensure_update_url_with(std::string_view base_url) {
   if (trim(base_url).empty()) return std::nullopt;
   const auto app_data = platform::get_env("APPDATA");
   if (!app_data) return std::nullopt;
@@ -50,14 +50,14 @@ UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
 
   const fs::path file = settings_file_in(roaming);
   if (auto made = platform::create_folders(file.parent_path()); !made) {
-    return std::unexpected(made.error().message());
+    return fail(made.error().message());
   }
 
   std::string text;
   if (auto read = platform::read_file_bytes(file)) {
     text = std::move(*read);
   } else if (!read.error().is_not_found()) {
-    return std::unexpected(read.error().message());
+    return fail(read.error().message());
   }
 
   toml::table table;
@@ -67,7 +67,7 @@ UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
     // Not a TOML document: it stays as it is, for the application to deal with.
     std::ostringstream where;
     where << e.description() << " (" << e.source().begin << ")";
-    return std::unexpected(where.str());
+    return fail(where.str());
   }
   if (auto present = present_update_url(table)) return present;
 
@@ -83,10 +83,10 @@ UpdateUrlAnswer ensure_update_url_with(std::string_view base_url) {
     out << toml::toml_formatter{table, flags} << '\n';
     rewritten = out.str();
   } catch (const std::exception& e) {
-    return std::unexpected(std::string(e.what()));
+    return fail(e.what());
   }
   if (auto written = replace_settings_file(file, rewritten); !written) {
-    return std::unexpected(written.error().message());
+    return fail(written.error().message());
   }
   return std::string(base_url);
 }

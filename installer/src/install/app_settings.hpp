@@ -2,16 +2,14 @@
 // The installed application's settings file ("settings.toml" under APPDATA\vantorin\Vantorin\config):
 // the installation makes sure its `update_url` names an update server.
 
-#include <expected>
+#include "support/error.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vantorin::install {
-
-// An error text, or the URL the file now holds (nothing when nothing was to be done).
-using UpdateUrlAnswer = std::expected<std::optional<std::string>, std::string>;
 
 // The settings file below a roaming application data folder.
 std::filesystem::path settings_file_in(const std::filesystem::path& roaming_app_data);
@@ -21,6 +19,7 @@ std::filesystem::path settings_file_in(const std::filesystem::path& roaming_app_
 // A blank `base_url` or an APPDATA that is unset or not an absolute folder answers nothing and
 // touches nothing. A file that cannot be read or parsed is left untouched and answers an error. The
 // file is replaced whole or not at all: a rewrite that fails (a full disk, say) leaves it as it was.
-UpdateUrlAnswer ensure_update_url_with(std::string_view base_url);
+// Answers the URL the file now holds (nothing when nothing was to be done).
+Result<std::optional<std::string>> ensure_update_url_with(std::string_view base_url);
 
 }  // namespace vantorin::install

@@ -116,7 +116,7 @@ bool registry_step(const shell::AppHandle& app, const fs::path& install_dir, con
   auto url = ensure_update_url_with(update::update_base_url());
   if (!url) {
     events::emit_log_line(app, StepId::registry, "stderr",
-                          fmt::format("não gravei update_url (não-fatal): {}", url.error()));
+                          fmt::format("não gravei update_url (não-fatal): {}", url.error().chain()));
   } else if (*url) {
     events::emit_log_line(app, StepId::registry, "info", fmt::format("auto-update do app apontado para {}", **url));
   }

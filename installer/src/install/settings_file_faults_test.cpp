@@ -51,7 +51,7 @@ TEST(SettingsFileFaults, ThePathIsTakenByTheWrongKindOfEntry) {
 
     const auto answer = ensure_update_url_with("https://updates.example.test");
     ASSERT_FALSE(answer) << "answered " << answer->value_or("no URL");
-    EXPECT_FALSE(answer.error().empty());
+    EXPECT_FALSE(answer.error().chain().empty());
     EXPECT_EQ(fs::is_directory(occupied), c.as_folder);
     EXPECT_EQ(read_file(marker), "the user's own");
   }
@@ -68,7 +68,7 @@ std::string application_settings() {
 // After the fault is gone: update_url is added and every other value is still there.
 void expect_a_complete_rewrite(const fs::path& file) {
   const auto answer = ensure_update_url_with(base_url);
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().chain();
   EXPECT_EQ(*answer, base_url);
   const auto table = toml::parse(read_file(file));
   EXPECT_EQ(table["update_url"].value<std::string>(), base_url);
@@ -115,7 +115,7 @@ TEST(SettingsFileFaults, ARewriteThatFailsLeavesTheFileByteForByte) {
       }
       const auto answer = ensure_update_url_with(base_url);
       ASSERT_FALSE(answer) << "answered " << answer->value_or("no URL");
-      EXPECT_THAT(answer.error(), ::testing::HasSubstr("(os error "));
+      EXPECT_THAT(answer.error().chain(), ::testing::HasSubstr("(os error "));
       EXPECT_EQ(read_file(file), before);
       const auto left = std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
       EXPECT_EQ(left, fs::exists(file.string() + ".vantorin-setup.tmp") ? 2 : 1)
@@ -156,7 +156,7 @@ TEST(SettingsFileFaults, ADiskThatFillsDuringTheRewrite) {
   const auto answer = ensure_update_url_with(base_url);
   fs::remove(filler);
   ASSERT_FALSE(answer) << "answered " << answer->value_or("no URL");
-  EXPECT_THAT(answer.error(), ::testing::EndsWith(no_space));
+  EXPECT_THAT(answer.error().chain(), ::testing::EndsWith(no_space));
   EXPECT_EQ(read_file(file), before);
   EXPECT_FALSE(fs::exists(file.string() + ".vantorin-setup.tmp"));
   expect_a_complete_rewrite(file);
