@@ -19,8 +19,8 @@ namespace {
 bool valid_utf8(const std::string& text) { return vantorin::sanitize_utf8(text) == text; }
 
 template <class T>
-void check_refusal(const commands::Decoded<T>& decoded) {
-  if (!decoded) check(!decoded.error().empty() && valid_utf8(decoded.error()), "refusal text");
+void check_refusal(const vantorin::Result<T>& decoded) {
+  if (!decoded) check(!decoded.error().chain().empty() && valid_utf8(decoded.error().chain()), "refusal text");
 }
 
 json install_object(const commands::InstallOptions& o) {
