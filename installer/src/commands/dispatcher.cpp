@@ -6,11 +6,6 @@
 
 namespace vantorin::commands {
 
-void answer_call(const shell::Responder& responder, Result<shell::Answer> result) {
-  if (result) shell::resolve(responder, std::move(*result));
-  else shell::reject(responder, std::move(result.error()));
-}
-
 namespace {
 // An asynchronous command that ends through an internal fault still answers the page.
 asio::awaitable<void> run_async_command(AsyncCommand body, shell::AppHandle app, SharedState state,

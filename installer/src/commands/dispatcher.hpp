@@ -36,7 +36,4 @@ bool invoke_dispatcher(const shell::AppHandle& app, const SharedState& state, sh
 // The dispatcher as the shell's invoke handler.
 shell::InvokeHandler make_invoke_handler(SharedState state);
 
-// Answers a page call from a command result: the value as JSON, or a rejection with the text.
-void answer_call(const shell::Responder& responder, Result<shell::Answer> result);
-
 }  // namespace vantorin::commands
