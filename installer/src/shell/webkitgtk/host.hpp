@@ -1,19 +1,17 @@
 #pragma once
 // What the parts of the WebKitGTK host share. GTK objects are touched on the main thread only;
-// the fields under `events_lock` are the only ones other threads reach.
+// `events` is the only field other threads reach.
 
 #include "shell/setup_context.hpp"
 #include "shell/shell.hpp"
+#include "shell/window_host.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -33,10 +31,7 @@ struct Host {
 
   std::atomic<bool> window_alive{false};
 
-  std::mutex events_lock;
-  std::string pending_events;  // "[name,payload]" items joined by ","
-  bool flush_scheduled = false;
-  std::map<std::string, std::set<double>, std::less<>> listeners;  // event name -> listener ids
+  PageEvents events;
 };
 
 namespace webkitgtk {
@@ -51,11 +46,6 @@ void register_asset_scheme(Host& host, WebKitWebContext* context);
 void connect_navigation_policy(WebKitWebView* view);
 void connect_bridge(Host& host, WebKitUserContentManager* manager);
 void add_page_scripts(const SetupContext& context, WebKitUserContentManager* manager);
-// A new document starts with no listeners.
-void forget_listeners(Host& host);
-
-// The close path shared by the window manager's close request and the page's close operation.
-void request_close(Host& host);
 
 }  // namespace webkitgtk
 }  // namespace vantorin::shell

@@ -57,7 +57,8 @@ gboolean draw_background(GtkWidget* window, cairo_t* cr, gpointer) {
 void composited_changed(GtkWidget*, gpointer data) { apply_background(*static_cast<Host*>(data)); }
 
 gboolean close_requested(GtkWidget*, GdkEvent*, gpointer data) {
-  request_close(*static_cast<Host*>(data));
+  auto& host = *static_cast<Host*>(data);
+  request_close(handle_of(host), host.spec.on_window_event);
   return TRUE;  // the window goes only through destroy_window
 }
 
@@ -87,7 +88,7 @@ gboolean button_released(GtkWidget*, GdkEventButton*, gpointer data) {
 }
 
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_STARTED) forget_listeners(*static_cast<Host*>(data));
+  if (event == WEBKIT_LOAD_STARTED) forget_listeners(static_cast<Host*>(data)->events);
 }
 
 void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
@@ -169,15 +170,6 @@ void create_main_window(Host& host) {
 }
 
 }  // namespace
-
-void request_close(Host& host) {
-  if (!host.window_alive) return;
-  auto answer = CloseAnswer::allow;
-  if (host.spec.on_window_event) {
-    answer = host.spec.on_window_event(handle_of(host), {"main", WindowEventKind::close_requested});
-  }
-  if (answer == CloseAnswer::allow) (void)destroy_window(handle_of(host), "main");
-}
 
 }  // namespace webkitgtk
 

@@ -2,7 +2,6 @@
 // few milliseconds later hands the page everything queued since, so a burst of thousands of log
 // lines costs a few evaluations instead of thousands. Events nobody listens to are dropped.
 
-#include "shell/event_items.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/webkitgtk/host.hpp"
 
@@ -24,12 +23,7 @@ gboolean flush_events(gpointer data) {
   const auto* task = static_cast<FlushTask*>(data);
   auto host = task->host.lock();
   if (!host) return G_SOURCE_REMOVE;
-  std::string batch;
-  {
-    std::lock_guard guard(host->events_lock);
-    batch.swap(host->pending_events);
-    host->flush_scheduled = false;
-  }
+  const std::string batch = take_queued_events(host->events);
   if (host->view && !batch.empty()) {
     const std::string script = fmt::format("window.{0} && window.{0}([{1}]);",
                                            event_delivery_function, batch);
@@ -42,31 +36,14 @@ gboolean flush_events(gpointer data) {
 
 }  // namespace
 
-void forget_listeners(Host& host) {
-  std::lock_guard guard(host.events_lock);
-  host.listeners.clear();
-  host.pending_events.clear();
-}
-
 }  // namespace webkitgtk
 
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const nlohmann::json> payloads) {
   Host& host = *app.host;
   if (!host.window_alive || payloads.empty()) return {};
-  {
-    std::lock_guard guard(host.events_lock);
-    if (!host.listeners.contains(event)) return {};
-  }
-  // Serialised outside the lock, so the main thread's flush never waits for a large batch.
-  const std::string items = event_items(event, payloads);
-  std::lock_guard guard(host.events_lock);
-  if (!host.listeners.contains(event)) return {};
-  if (!host.pending_events.empty()) host.pending_events += ',';
-  host.pending_events += items;
-  if (!host.flush_scheduled) {
-    host.flush_scheduled = true;
-    // g_timeout_add is safe from any thread; the flush runs on the main loop.
+  // g_timeout_add is safe from any thread; the flush runs on the main loop.
+  if (queue_events(host.events, event, payloads)) {
     g_timeout_add_full(G_PRIORITY_DEFAULT, webkitgtk::batch_interval_ms, webkitgtk::flush_events,
                        new webkitgtk::FlushTask{host.self},
                        [](gpointer data) { delete static_cast<webkitgtk::FlushTask*>(data); });

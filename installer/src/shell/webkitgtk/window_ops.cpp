@@ -3,25 +3,15 @@
 
 #include "shell/webkitgtk/host.hpp"
 
-#include <fmt/format.h>
-
 namespace vantorin::shell {
 
 namespace {
 
-using webkitgtk::on_main;
-
 // Runs `op` on the main window on the main thread.
-Result<void> window_op(const AppHandle& app, std::string_view label,
-                       std::function<void(Host&)> op) {
-  if (label != "main" || !app.host->window_alive) {
-    return fail(fmt::format("janela {} não existe", label));
-  }
-  Host& host = *app.host;
-  on_main(host, [keep = app.host, op = std::move(op)] {
+Result<void> window_op(const AppHandle& app, std::string_view label, std::function<void(Host&)> op) {
+  return on_window(app, label, [keep = app.host, op = std::move(op)] {
     if (keep->window) op(*keep);
   });
-  return {};
 }
 
 }  // namespace
@@ -62,7 +52,7 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label) {
 }
 
 void run_on_main(const AppHandle& app, std::function<void()> task) {
-  on_main(*app.host, std::move(task));
+  webkitgtk::on_main(*app.host, std::move(task));
 }
 
 }  // namespace vantorin::shell

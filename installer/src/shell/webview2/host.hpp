@@ -7,15 +7,14 @@
 #include "shell/setup_context.hpp"
 #include "shell/shell.hpp"
 #include "shell/webview2/webview2_abi.hpp"
+#include "shell/window_host.hpp"
 
 #include <atomic>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace vantorin::shell {
@@ -39,10 +38,7 @@ struct Host {
   std::mutex tasks_lock;
   std::deque<std::function<void()>> tasks;
 
-  std::mutex events_lock;
-  std::string pending_events;  // "[name,payload]" items joined by ","
-  bool flush_scheduled = false;
-  std::map<std::string, std::set<double>, std::less<>> listeners;  // event name -> listener ids
+  PageEvents events;
 };
 
 namespace webview2 {
@@ -74,12 +70,8 @@ void add_page_scripts(Host& host, std::function<void(Result<void>)> then);
 // The page's scripts as this host runs them: the bridge wrapped around window.chrome.webview.
 std::vector<std::wstring> page_scripts_for_webview(const SetupContext& context);
 
-// A new document starts with no listeners.
-void forget_listeners(Host& host);
 void flush_events(Host& host);
 
-// The close path shared by the system's close request and the page's close operation.
-void request_close(Host& host);
 // Brings the web view in line with the window: visible unless minimised, filling the client area.
 void fit_view(Host& host);
 

@@ -61,15 +61,6 @@ void fit_view(Host& host) {
   host.controller->put_Bounds(client);
 }
 
-void request_close(Host& host) {
-  if (!host.window_alive) return;
-  auto answer = CloseAnswer::allow;
-  if (host.spec.on_window_event) {
-    answer = host.spec.on_window_event(handle_of(host), {"main", WindowEventKind::close_requested});
-  }
-  if (answer == CloseAnswer::allow) (void)destroy_window(handle_of(host), "main");
-}
-
 namespace {
 
 // Not in every SDK's headers: the window attribute that asks for rounded corners (Windows 11).
@@ -147,7 +138,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     }
     case WM_CLOSE:
       // The window goes only through destroy_window.
-      request_close(*host);
+      request_close(handle_of(*host), host->spec.on_window_event);
       return 0;
     case WM_DESTROY:
       window_destroyed(*host);

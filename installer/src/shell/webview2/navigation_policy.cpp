@@ -24,7 +24,7 @@ Result<void> connect_navigation_policy(Host& host) {
       [&host](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
         if (!args) return E_POINTER;
         if (!allowed(args)) return args->put_Cancel(TRUE);
-        forget_listeners(host);
+        forget_listeners(host.events);
         return S_OK;
       });
   auto frame = make_handler<ICoreWebView2NavigationStartingEventHandler>(

@@ -1,15 +1,14 @@
 // The page's way in: web messages {"id", "cmd", "args"} from `window.chrome.webview`, each
-// answered by a web message {"id", "ok"} or {"id", "err"} (page_messages.hpp). Shell operations
-// ("shell:<group>|<op>") are checked against the page's grant and carried out here; every other
-// name goes to the program's invoke handler. Only the page on the local origin is heard.
+// answered by a web message {"id", "ok"} or {"id", "err"} (page_messages.hpp); the calls are routed
+// as every host routes them (shell/window_host.hpp). Only the page on the local origin is heard.
 
 #include "shell/bounded_json.hpp"
-#include "shell/page_grant.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/strings.hpp"
+#include "shell/window_host.hpp"
 
 #include <fmt/format.h>
 
@@ -40,53 +39,10 @@ Responder make_responder(Host& host, json id) {
   }};
 }
 
-std::optional<std::string> listener_args(const json& args, std::string& event, double& id) {
-  if (!args.is_object() || !args.contains("event") || !args["event"].is_string())
-    return "missing required key event";
-  if (!args.contains("id") || !args["id"].is_number()) return "missing required key id";
-  event = args["event"].get<std::string>();
-  id = args["id"].get<double>();
-  return std::nullopt;
-}
-
-// The shell operations this host carries out; a granted one it lacks is not found.
-void run_shell_operation(Host& host, const std::string& operation, const json& args,
-                         const Responder& responder) {
-  const AppHandle app = handle_of(host);
-  if (operation == "shell:event|listen" || operation == "shell:event|unlisten") {
-    std::string event;
-    double id = 0;
-    if (auto bad = listener_args(args, event, id)) {
-      reject(responder, fmt::format("invalid args for command {}: {}", operation, *bad));
-      return;
-    }
-    {
-      std::lock_guard guard(host.events_lock);
-      if (operation == "shell:event|listen") {
-        host.listeners[event].insert(id);
-      } else if (auto found = host.listeners.find(event); found != host.listeners.end()) {
-        found->second.erase(id);
-        if (found->second.empty()) host.listeners.erase(found);
-      }
-    }
-    resolve(responder, id);
-  } else if (operation == "shell:window|minimize") {
-    (void)minimize_window(app, "main");
-    resolve(responder, nullptr);
-  } else if (operation == "shell:window|start_dragging") {
-    (void)start_dragging(app, "main");
-    resolve(responder, nullptr);
-  } else if (operation == "shell:window|toggle_maximize") {
-    // Only a resizable window is ever maximised; the window "main" is not.
-    if (host.window && (GetWindowLongPtrW(host.window, GWL_STYLE) & WS_THICKFRAME)) {
-      ShowWindow(host.window, IsZoomed(host.window) ? SW_RESTORE : SW_MAXIMIZE);
-    }
-    resolve(responder, nullptr);
-  } else if (operation == "shell:window|close") {
-    resolve(responder, nullptr);
-    request_close(host);
-  } else {
-    reject(responder, fmt::format("Command {} not found", operation));
+// Only a resizable window is ever maximised; the window "main" is not.
+void toggle_maximize(Host& host) {
+  if (host.window && (GetWindowLongPtrW(host.window, GWL_STYLE) & WS_THICKFRAME)) {
+    ShowWindow(host.window, IsZoomed(host.window) ? SW_RESTORE : SW_MAXIMIZE);
   }
 }
 
@@ -103,29 +59,8 @@ void take_message(Host& host, const std::string& text, bool local) {
     reject(responder, too_deep_text());
     return;
   }
-  if (!message.contains("cmd") || !message["cmd"].is_string()) {
-    reject(responder, "invalid message");
-    return;
-  }
-  const std::string command = message["cmd"].get<std::string>();
-  json args = message.contains("args") ? message["args"] : json::object();
-
-  if (is_shell_operation(command)) {
-    if (auto refused = check_page_call(host.context->grant, {command, "main", local})) {
-      reject(responder, *refused);
-      return;
-    }
-    run_shell_operation(host, command, args, responder);
-    return;
-  }
-  // The program's commands are outside the grant, but only the local page may reach them.
-  if (!local) {
-    reject(responder, fmt::format("Command {} not allowed by ACL", command));
-    return;
-  }
-  Invoke call{command, std::move(args), std::move(responder), "main"};
-  const bool known = host.spec.on_invoke && host.spec.on_invoke(handle_of(host), call);
-  if (!known) reject(call.responder, fmt::format("Command {} not found", command));
+  take_page_call({handle_of(host), host.spec, host.events, [&host] { toggle_maximize(host); }}, message,
+                 local, std::move(responder));
 }
 
 HRESULT message_received(Host& host, ICoreWebView2WebMessageReceivedEventArgs* args) {

@@ -3,7 +3,6 @@
 // so a burst of thousands of log lines costs a few messages instead of thousands. Events nobody
 // listens to are dropped.
 
-#include "shell/event_items.hpp"
 #include "shell/webview2/host.hpp"
 
 #include "platform/windows/wide.hpp"
@@ -12,19 +11,8 @@ namespace vantorin::shell {
 
 namespace webview2 {
 
-void forget_listeners(Host& host) {
-  std::lock_guard guard(host.events_lock);
-  host.listeners.clear();
-  host.pending_events.clear();
-}
-
 void flush_events(Host& host) {
-  std::string batch;
-  {
-    std::lock_guard guard(host.events_lock);
-    batch.swap(host.pending_events);
-    host.flush_scheduled = false;
-  }
+  const std::string batch = take_queued_events(host.events);
   if (!host.view || batch.empty()) return;
   const std::wstring message = platform::wide("{\"events\":[" + batch + "]}");
   host.view->PostWebMessageAsJson(message.c_str());
@@ -36,22 +24,8 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const nlohmann::json> payloads) {
   Host& host = *app.host;
   if (!host.window_alive || payloads.empty()) return {};
-  {
-    std::lock_guard guard(host.events_lock);
-    if (!host.listeners.contains(event)) return {};
-  }
-  // Serialised outside the lock, so the main thread's flush never waits for a large batch.
-  const std::string items = event_items(event, payloads);
-  bool schedule = false;
-  {
-    std::lock_guard guard(host.events_lock);
-    if (!host.listeners.contains(event)) return {};
-    if (!host.pending_events.empty()) host.pending_events += ',';
-    host.pending_events += items;
-    schedule = !std::exchange(host.flush_scheduled, true);
-  }
   // PostMessage is safe from any thread; the UI thread starts the batch's short timer.
-  if (schedule) {
+  if (queue_events(host.events, event, payloads)) {
     if (HWND target = host.message_window.load()) PostMessageW(target, webview2::events_queued_message, 0, 0);
   }
   return {};

@@ -3,24 +3,15 @@
 
 #include "shell/webview2/host.hpp"
 
-#include <fmt/format.h>
-
 namespace vantorin::shell {
 
 namespace {
 
-using webview2::on_main;
-
 // Runs `op` on the main window on the UI thread.
 Result<void> window_op(const AppHandle& app, std::string_view label, std::function<void(Host&)> op) {
-  if (label != "main" || !app.host->window_alive) {
-    return fail(fmt::format("janela {} não existe", label));
-  }
-  Host& host = *app.host;
-  on_main(host, [keep = app.host, op = std::move(op)] {
+  return on_window(app, label, [keep = app.host, op = std::move(op)] {
     if (keep->window) op(*keep);
   });
-  return {};
 }
 
 }  // namespace
@@ -71,7 +62,7 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label) {
 }
 
 void run_on_main(const AppHandle& app, std::function<void()> task) {
-  on_main(*app.host, std::move(task));
+  webview2::on_main(*app.host, std::move(task));
 }
 
 }  // namespace vantorin::shell
