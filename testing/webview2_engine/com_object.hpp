@@ -1,7 +1,7 @@
 #pragma once
 // What the engine's COM objects share: reference counting and QueryInterface for one interface
-// (and the interfaces it derives from), registered event handlers, and strings handed out with
-// CoTaskMemAlloc as the runtime hands them out.
+// (and the interfaces it derives from), registered event handlers, strings handed out with
+// CoTaskMemAlloc as the runtime hands them out, and held objects handed out and replaced.
 
 #include "engine_abi.hpp"
 #include "platform/windows/wide.hpp"
@@ -51,6 +51,30 @@ inline HRESULT hand_out(std::wstring_view text, LPWSTR* out) {
   std::memcpy(copy, text.data(), text.size() * sizeof(wchar_t));
   copy[text.size()] = L'\0';
   *out = copy;
+  return S_OK;
+}
+
+// A held object (or null) handed out through an out parameter, with a reference of the caller's own.
+template <class Held, class Out>
+HRESULT hand_out_held(Held* held, Out** out) {
+  if (!out) return E_POINTER;
+  if (held) held->AddRef();
+  *out = held;
+  return S_OK;
+}
+
+// Replaces a held object by `value` (either may be null), keeping a reference to the new one.
+template <class Held>
+HRESULT replace_held(Held*& held, Held* value) {
+  if (value) value->AddRef();
+  if (held) held->Release();
+  held = value;
+  return S_OK;
+}
+
+// A string taken through an LPCWSTR in parameter; null is the empty text.
+inline HRESULT take_text(std::wstring& field, LPCWSTR value) {
+  field = value ? value : L"";
   return S_OK;
 }
 

@@ -154,10 +154,7 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(wv::ICoreWebView2** out) override {
-    if (!out) return E_POINTER;
-    web_view->AddRef();
-    *out = web_view;
-    return S_OK;
+    return hand_out_held(web_view, out);
   }
   HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(wv::Color* out) override {
     if (!out) return E_POINTER;

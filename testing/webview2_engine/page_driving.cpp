@@ -71,16 +71,10 @@ struct NewWindowArgs final : ComObject<wv::ICoreWebView2NewWindowRequestedEventA
   }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return hand_out(uri, out); }
   HRESULT STDMETHODCALLTYPE put_NewWindow(wv::ICoreWebView2* value) override {
-    if (value) value->AddRef();
-    if (new_window) new_window->Release();
-    new_window = value;
-    return S_OK;
+    return replace_held(new_window, value);
   }
   HRESULT STDMETHODCALLTYPE get_NewWindow(wv::ICoreWebView2** out) override {
-    if (!out) return E_POINTER;
-    if (new_window) new_window->AddRef();
-    *out = new_window;
-    return S_OK;
+    return hand_out_held(new_window, out);
   }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
     handled = value;

@@ -111,23 +111,10 @@ struct Response final : ComObject<wv::ICoreWebView2WebResourceResponse> {
     if (content) content->Release();
     headers->Release();
   }
-  HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override {
-    if (!out) return E_POINTER;
-    if (content) content->AddRef();
-    *out = content;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override {
-    if (value) value->AddRef();
-    if (content) content->Release();
-    content = value;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override { return hand_out_held(content, out); }
+  HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override { return replace_held(content, value); }
   HRESULT STDMETHODCALLTYPE get_Headers(wv::ICoreWebView2HttpResponseHeaders** out) override {
-    if (!out) return E_POINTER;
-    headers->AddRef();
-    *out = headers;
-    return S_OK;
+    return hand_out_held(headers, out);
   }
   HRESULT STDMETHODCALLTYPE get_StatusCode(int* out) override {
     if (!out) return E_POINTER;
@@ -139,10 +126,7 @@ struct Response final : ComObject<wv::ICoreWebView2WebResourceResponse> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* out) override { return hand_out(reason, out); }
-  HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR value) override {
-    reason = value ? value : L"";
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR value) override { return take_text(reason, value); }
 };
 
 struct Request final : ComObject<wv::ICoreWebView2WebResourceRequest> {
@@ -156,32 +140,13 @@ struct Request final : ComObject<wv::ICoreWebView2WebResourceRequest> {
     headers->Release();
   }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return hand_out(uri, out); }
-  HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR value) override {
-    uri = value ? value : L"";
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR value) override { return take_text(uri, value); }
   HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* out) override { return hand_out(method, out); }
-  HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR value) override {
-    method = value ? value : L"";
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override {
-    if (!out) return E_POINTER;
-    if (content) content->AddRef();
-    *out = content;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override {
-    if (value) value->AddRef();
-    if (content) content->Release();
-    content = value;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR value) override { return take_text(method, value); }
+  HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override { return hand_out_held(content, out); }
+  HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override { return replace_held(content, value); }
   HRESULT STDMETHODCALLTYPE get_Headers(wv::ICoreWebView2HttpRequestHeaders** out) override {
-    if (!out) return E_POINTER;
-    headers->AddRef();
-    *out = headers;
-    return S_OK;
+    return hand_out_held(headers, out);
   }
 };
 
@@ -266,22 +231,13 @@ struct RequestedArgs final : ComObject<wv::ICoreWebView2WebResourceRequestedEven
 
   ~RequestedArgs() override { request->Release(); }
   HRESULT STDMETHODCALLTYPE get_Request(wv::ICoreWebView2WebResourceRequest** out) override {
-    if (!out) return E_POINTER;
-    request->AddRef();
-    *out = request;
-    return S_OK;
+    return hand_out_held(request, out);
   }
   HRESULT STDMETHODCALLTYPE get_Response(wv::ICoreWebView2WebResourceResponse** out) override {
-    if (!out) return E_POINTER;
-    if (fetch->response) fetch->response->AddRef();
-    *out = fetch->response;
-    return S_OK;
+    return hand_out_held(fetch->response, out);
   }
   HRESULT STDMETHODCALLTYPE put_Response(wv::ICoreWebView2WebResourceResponse* value) override {
-    if (value) value->AddRef();
-    if (fetch->response) fetch->response->Release();
-    fetch->response = value;
-    return S_OK;
+    return replace_held(fetch->response, value);
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(wv::ICoreWebView2Deferral** out) override {
     if (!out) return E_POINTER;
