@@ -26,9 +26,25 @@ function invoke(cmd, args) {
 const listeners = new Map();
 let nextListenerId = 1;
 
+// The callbacks of each event as an array, taken again only after its listeners change: a
+// delivery calls an event's callbacks as they stood when it began, without copying them for each
+// of a batch's thousands of events.
+const callbackLists = new Map();
+
+function callbacksOf(event) {
+  let list = callbackLists.get(event);
+  if (list === undefined) {
+    const forEvent = listeners.get(event);
+    list = forEvent ? Array.from(forEvent) : [];
+    callbackLists.set(event, list);
+  }
+  return list;
+}
+
 function removeListener(event, id) {
   const forEvent = listeners.get(event);
   if (!forEvent || !forEvent.delete(id)) return false;
+  callbackLists.delete(event);
   if (forEvent.size === 0) listeners.delete(event);
   return true;
 }
@@ -43,18 +59,21 @@ function listen(name, callback) {
   const id = nextListenerId++;
   if (!listeners.has(event)) listeners.set(event, new Map());
   listeners.get(event).set(id, callback);
+  callbackLists.delete(event);
   return invoke('shell:event|listen', { event, id }).then(
     () => () => { unlisten(event, id); },
     (error) => { removeListener(event, id); throw error; });
 }
 
 function deliver(batch) {
-  for (const [event, payload] of batch) {
-    const forEvent = listeners.get(event);
-    if (!forEvent) continue;
-    for (const [id, callback] of Array.from(forEvent)) {
+  for (let i = 0; i < batch.length; i += 1) {
+    const event = batch[i][0];
+    const payload = batch[i][1];
+    const list = callbacksOf(event);
+    for (let j = 0; j < list.length; j += 1) {
+      const id = list[j][0];
       try {
-        callback({ event, id, payload });
+        list[j][1]({ event, id, payload });
       } catch (error) {
         setTimeout(() => { throw error; });
       }

@@ -1,11 +1,30 @@
-import { memo, useLayoutEffect, useRef } from 'react';
+import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { LogLine } from '../hooks/useLog';
 import { logColor, shouldFollow } from '../logic';
 
-// A row never changes once shown: rows keyed by their line's number render once.
-const LogRow = memo(function LogRow({ line }: { line: LogLine }) {
+/** The height of a one-line row: 10.5 px text at a line height of 1.65. */
+const ROW_PX = 10.5 * 1.65;
+/** Rows drawn beyond those that fill a following view. */
+const SPARE_ROWS = 16;
+
+/** How many of the newest rows a following view of this height draws. */
+function rowsToDraw(viewHeight: number): number {
+  return Math.ceil(viewHeight / ROW_PX) + SPARE_ROWS;
+}
+
+interface LogRowProps {
+  line: LogLine;
+  /** Not drawn: hidden, its room kept above the first drawn row. */
+  undrawn: boolean;
+  /** The room, in px, kept above this row for the undrawn ones. */
+  above: number;
+}
+
+// A row never changes once shown: rows keyed by their line's number render once, and again only
+// when they stop or start being drawn.
+const LogRow = memo(function LogRow({ line, undrawn, above }: LogRowProps) {
   return (
-    <div className="flex gap-2">
+    <div className="flex gap-2" hidden={undrawn} style={above > 0 ? { marginTop: above } : undefined}>
       <span className="shrink-0 text-faint">{line.time}</span>
       <span className="min-w-0 whitespace-pre-wrap wrap-anywhere" style={{ color: logColor(line.stream) }}>
         {line.line}
@@ -14,22 +33,63 @@ const LogRow = memo(function LogRow({ line }: { line: LogLine }) {
   );
 });
 
+/**
+ * The log lines, each its own row. While the view follows the newest line it shows only the
+ * bottom of the list, so it draws only the rows that fill it: the older ones stay in the list,
+ * hidden, and the room they would take is kept above the first drawn one (at their measured average
+ * height), so a burst lays out a screenful per frame instead of the whole buffer. Once the view
+ * is scrolled away from the bottom every row is drawn, the line at the top of the view staying
+ * where it was.
+ */
 export function LogView({ logs }: { logs: LogLine[] }) {
   const ref = useRef<HTMLDivElement>(null);
   const follow = useRef(true);
+  const [following, setFollowing] = useState(true);
+  const [drawn, setDrawn] = useState(() => rowsToDraw(480));
+  const rowHeight = useRef(ROW_PX);
+  const anchor = useRef<{ seq: number; offset: number } | null>(null);
+
+  const undrawn = following ? Math.max(0, logs.length - drawn) : 0;
 
   const onScroll = () => {
     const el = ref.current;
     if (!el) return;
     follow.current = shouldFollow(el.scrollHeight, el.scrollTop, el.clientHeight);
+    if (follow.current === following) return;
+    if (!follow.current && undrawn > 0) {
+      const top = el.children[undrawn] as HTMLElement;
+      anchor.current = { seq: logs[undrawn].seq, offset: top.offsetTop - el.scrollTop };
+    }
+    setFollowing(follow.current);
   };
 
   // After every batch of lines added (also when the oldest leave as the newest arrive), a
   // following view goes to the bottom: one layout per batch, not per line.
   useLayoutEffect(() => {
     const el = ref.current;
-    if (el && follow.current) el.scrollTop = el.scrollHeight;
-  }, [logs]);
+    if (!el) return;
+    const kept = anchor.current;
+    anchor.current = null;
+    const index = kept ? logs.findIndex((l) => l.seq === kept.seq) : -1;
+    if (kept && index >= 0) el.scrollTop = (el.children[index] as HTMLElement).offsetTop - kept.offset;
+    else if (follow.current) el.scrollTop = el.scrollHeight;
+    if (undrawn > 0) {
+      const first = el.children[undrawn] as HTMLElement;
+      const last = el.lastElementChild as HTMLElement;
+      const height = (last.offsetTop + last.offsetHeight - first.offsetTop) / (logs.length - undrawn);
+      if (height > 0) rowHeight.current = height;
+    }
+    setDrawn(rowsToDraw(el.clientHeight));
+  }, [logs, following, undrawn]);
+
+  // A view that grows (a maximised window) draws more rows at once.
+  useEffect(() => {
+    const el = ref.current;
+    if (!el || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => setDrawn(rowsToDraw(el.clientHeight)));
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
 
   return (
     <div
@@ -44,7 +104,9 @@ export function LogView({ logs }: { logs: LogLine[] }) {
       {logs.length === 0 ? (
         <div className="text-faint">aguardando eventos…</div>
       ) : (
-        logs.map((l) => <LogRow key={l.seq} line={l} />)
+        logs.map((l, i) => (
+          <LogRow key={l.seq} line={l} undrawn={i < undrawn} above={i === undrawn ? undrawn * rowHeight.current : 0} />
+        ))
       )}
     </div>
   );

@@ -185,7 +185,7 @@ describe('the install run', () => {
     expect(screen.getByTestId('overall-pct').textContent).toBe('30%');
     screen.getByText('42%');
     screen.getByText('já presente');
-    screen.getByText('olá');
+    await screen.findByText('olá');
     expect(rowStatuses()[4]).toEqual(['Vantorin (app)', 'running']);
 
     // null pct: the running row counts 0.35 and shimmers
@@ -215,6 +215,7 @@ describe('the install run', () => {
     await act(() => {
       for (let i = 1; i <= 501; i++) b.emit('setup://log', { line: `linha ${i}`, step: 'git', stream: 'stdout', ts: i });
     });
+    await screen.findByText('linha 501');
     const lines = [...screen.getByTestId('log-view').children].map((c) => c.lastElementChild!.textContent);
     expect(lines).toHaveLength(500);
     expect(lines[0]).toBe('linha 2');
@@ -263,6 +264,7 @@ describe('the install run', () => {
     await ev(b, 'setup://step', { detail: null, id: 'git', status: 'ok' });
     await ev(b, 'setup://progress', { msg: null, pct: 10, step: 'payload' });
     await ev(b, 'setup://log', { line: 'mantida', step: 'git', stream: 'stdout', ts: 5 });
+    await screen.findByText('mantida');
     fireEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
     await flush();
     const calls = b.callsOf('start_install');

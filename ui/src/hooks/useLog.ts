@@ -1,4 +1,5 @@
 import { useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { appendLogs, LOG_LIMIT, logTime } from '../logic';
 import type { LogEvent } from '../types';
 import { useBridgeEvent } from './useBridgeEvent';
@@ -11,16 +12,24 @@ export interface LogLine extends LogEvent {
   time: string;
 }
 
+/** How long lines wait for a frame when the page draws none (a hidden or minimised window). */
+export const LOG_FLUSH_FALLBACK_MS = 100;
+/** Lines that come this long after the last update are shown at once, with their delivery. */
+const FRAME_MS = 16;
+
 /**
- * The live log: the "setup://log" payloads, oldest first, at most LOG_LIMIT of them. The events
- * of one delivery arrive in one task; they are appended together, in one state update, once it
- * ends, and only the lines that can stay in the buffer are formatted.
+ * The live log: the "setup://log" payloads, oldest first, at most LOG_LIMIT of them. The lines of
+ * one delivery are appended together, in one state update, once it ends; lines that come within a
+ * frame of the last update wait for the next animation frame, with any others that come
+ * meanwhile, so a burst of deliveries costs one render per frame, not one per delivery. Only the
+ * lines that can stay in the buffer are formatted.
  */
 export function useLog(): LogLine[] {
   const [logs, setLogs] = useState<LogLine[]>([]);
   const pending = useRef<LogEvent[]>([]);
   const arrived = useRef(0);
   const lastTime = useRef({ second: NaN, text: '' });
+  const lastFlush = useRef(-Infinity);
 
   // Lines of one burst share their second: the formatted text is reused while it holds.
   const timeOf = (ts: number): string => {
@@ -31,17 +40,34 @@ export function useLog(): LogLine[] {
 
   const flush = () => {
     const batch = pending.current;
+    if (batch.length === 0) return;
     pending.current = [];
     const kept = batch.slice(-LOG_LIMIT);
     const first = arrived.current + batch.length - kept.length;
     arrived.current += batch.length;
     const lines = kept.map((entry, i) => ({ ...entry, seq: first + i, time: timeOf(entry.ts) }));
-    setLogs((prev) => appendLogs(prev, lines));
+    lastFlush.current = performance.now();
+    // Rendered and laid out now, within this task, rather than in a later one of React's.
+    flushSync(() => setLogs((prev) => appendLogs(prev, lines)));
   };
 
   useBridgeEvent('setup://log', (entry) => {
-    pending.current.push(entry);
-    if (pending.current.length === 1) queueMicrotask(flush);
+    const waiting = pending.current;
+    waiting.push(entry);
+    if (waiting.length === 1) {
+      if (performance.now() - lastFlush.current >= FRAME_MS) {
+        queueMicrotask(flush);
+      } else {
+        // Whichever comes first; the other finds nothing left to do.
+        requestAnimationFrame(flush);
+        setTimeout(flush, LOG_FLUSH_FALLBACK_MS);
+      }
+    } else if (waiting.length >= 2 * LOG_LIMIT) {
+      // Only the newest LOG_LIMIT can be shown; the older ones are counted and let go.
+      const dropped = waiting.length - LOG_LIMIT;
+      waiting.splice(0, dropped);
+      arrived.current += dropped;
+    }
   });
   return logs;
 }

@@ -25,8 +25,11 @@ gboolean flush_events(gpointer data) {
   if (!host) return G_SOURCE_REMOVE;
   const std::string batch = take_queued_events(host->events);
   if (host->view && !batch.empty()) {
-    const std::string script = fmt::format("window.{0} && window.{0}([{1}]);",
-                                           event_delivery_function, batch);
+    // The batch travels as one string for JSON.parse, which reads a large batch faster than
+    // the same text parsed as script.
+    const std::string text = nlohmann::json("[" + batch + "]").dump();
+    const std::string script = fmt::format("window.{0} && window.{0}(JSON.parse({1}));",
+                                           event_delivery_function, text);
     webkit_web_view_evaluate_javascript(host->view, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
