@@ -2,8 +2,9 @@
 import { defineConfig } from 'vite';
 import tailwindcss from '@tailwindcss/vite';
 
-// The build output (ui/dist) is embedded in the setup program: one entry document,
-// one script bundle, one style sheet and the eleven font files, nothing inlined, nothing split.
+// The build output (ui/dist) is embedded in the setup program: one entry document, the entry
+// script with what the first screen needs, the scripts it loads after (the later screens), one
+// style sheet and the eleven font files, nothing inlined.
 export default defineConfig({
   base: '/',
   plugins: [tailwindcss()],
@@ -26,8 +27,8 @@ export default defineConfig({
         warn(warning);
       },
       output: {
-        inlineDynamicImports: true,
         entryFileNames: 'assets/[name]-[hash].js',
+        chunkFileNames: 'assets/[name]-[hash].js',
         assetFileNames: 'assets/[name]-[hash][extname]',
       },
     },

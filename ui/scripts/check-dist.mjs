@@ -1,5 +1,6 @@
-// The build output that the C++ build embeds: the entry document, exactly one script
-// bundle, exactly one style sheet and the eleven font faces, nothing else.
+// The build output that the C++ build embeds: the entry document, exactly one entry script and
+// the later screens' script it loads, exactly one style sheet and the eleven font faces, nothing
+// else.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,20 +22,24 @@ const FACES = [
 ];
 const problems = [];
 const js = files.filter((f) => /^\/assets\/index-[\w-]+\.js$/.test(f));
+const later = files.filter((f) => /^\/assets\/laterScreens-[\w-]+\.js$/.test(f));
 const css = files.filter((f) => /^\/assets\/index-[\w-]+\.css$/.test(f));
 const fonts = files.filter((f) => f.endsWith('.woff2'));
 if (!files.includes('/index.html')) problems.push('no /index.html');
-if (js.length !== 1) problems.push(`${js.length} script bundles`);
+if (js.length !== 1) problems.push(`${js.length} entry scripts`);
+if (later.length !== 1) problems.push(`${later.length} scripts of the later screens`);
 if (css.length !== 1) problems.push(`${css.length} style sheets`);
 for (const face of FACES) {
   const re = new RegExp(`^/assets/${face}-wght-normal-[\\w-]+\\.woff2$`);
   if (fonts.filter((f) => re.test(f)).length !== 1) problems.push(`font face ${face} missing`);
 }
 if (fonts.length !== FACES.length) problems.push(`${fonts.length} font files, ${FACES.length} expected`);
-if (files.length !== 3 + FACES.length) problems.push(`unexpected files: ${files.join(', ')}`);
+if (files.length !== 4 + FACES.length) problems.push(`unexpected files: ${files.join(', ')}`);
 if (problems.length === 0) {
   const html = readFileSync(join(dist, 'index.html'), 'utf8');
   if (!html.includes(`src="${js[0]}"`) || !html.includes(`href="${css[0]}"`)) problems.push('index.html does not name the bundle and the style sheet');
+  const entry = readFileSync(join(dist, js[0].slice(1)), 'utf8');
+  if (!entry.includes(later[0].slice('/assets/'.length))) problems.push('the entry script does not load the later screens');
   const sheet = readFileSync(join(dist, css[0].slice(1)), 'utf8');
   const faces = sheet.match(/@font-face/g)?.length ?? 0;
   if (faces !== FACES.length) problems.push(`${faces} @font-face rules in the style sheet`);
@@ -44,4 +49,4 @@ if (problems.length) {
   console.error(`ui/dist is not what the setup program embeds:\n  ${problems.join('\n  ')}`);
   process.exit(1);
 }
-console.log(`ui/dist: ${files.length} files (index.html, ${js[0]}, ${css[0]}, ${fonts.length} fonts)`);
+console.log(`ui/dist: ${files.length} files (index.html, ${js[0]}, ${later[0]}, ${css[0]}, ${fonts.length} fonts)`);

@@ -1,3 +1,4 @@
+import { Suspense, use } from 'react';
 import { AnimatePresence, motion } from 'framer-motion';
 import { progressTitle } from '../logic';
 import { EASE_OUT_EXPO } from '../motion';
@@ -14,11 +15,18 @@ import type {
 } from '../types';
 import type { RunError } from '../hooks/useRunOutcome';
 import { BootView } from './BootView';
-import { ConfirmRemoveScreen } from './ConfirmRemoveScreen';
-import { DoneScreen } from './DoneScreen';
-import { OptionsScreen } from './OptionsScreen';
-import { ProgressScreen } from './ProgressScreen';
 import { WelcomeScreen } from './WelcomeScreen';
+
+type LaterScreens = typeof import('./laterScreens');
+// Requested as this module runs, at the page's start; in place long before anyone can leave the
+// first screen, so a screen after it normally renders at once.
+let later: LaterScreens | null = null;
+const laterLoaded: Promise<LaterScreens> = import('./laterScreens').then((screens) => (later = screens));
+
+/** The later screens, suspending the render in the rare case that they are not loaded yet. */
+function useLaterScreens(): LaterScreens {
+  return later ?? use(laterLoaded);
+}
 
 export interface ScreenRouterProps {
   screen: ScreenId;
@@ -39,13 +47,22 @@ export interface ScreenRouterProps {
 }
 
 /** The screen for `screen`; one that needs the plan (or the done payload) shows nothing without it. */
-function screenFor(p: ScreenRouterProps): React.ReactNode {
+function ScreenFor(p: ScreenRouterProps): React.ReactNode {
   const { plan } = p;
   switch (p.screen) {
     case 'boot':
       return <BootView bootError={p.bootError} />;
     case 'welcome':
       return plan && <WelcomeScreen plan={plan} selfUpdate={p.selfUpdate} onContinue={() => p.setScreen('options')} />;
+    default:
+      return <LaterScreenFor {...p} />;
+  }
+}
+
+function LaterScreenFor(p: ScreenRouterProps): React.ReactNode {
+  const { plan } = p;
+  const { ConfirmRemoveScreen, DoneScreen, OptionsScreen, ProgressScreen } = useLaterScreens();
+  switch (p.screen) {
     case 'options':
       return plan && <OptionsScreen plan={plan} onBack={() => p.setScreen('welcome')} onInstall={p.beginInstall} />;
     case 'install':
@@ -70,6 +87,8 @@ function screenFor(p: ScreenRouterProps): React.ReactNode {
       );
     case 'confirm':
       return plan && <ConfirmRemoveScreen plan={plan} onConfirm={p.beginRemoval} />;
+    default:
+      return null;
   }
 }
 
@@ -90,7 +109,9 @@ export function ScreenRouter(props: ScreenRouterProps) {
           exit={{ opacity: 0, y: -8 }}
           transition={{ duration: 0.28, ease: EASE_OUT_EXPO }}
         >
-          {screenFor(props)}
+          <Suspense fallback={null}>
+            <ScreenFor {...props} />
+          </Suspense>
         </motion.div>
       </AnimatePresence>
     </main>
