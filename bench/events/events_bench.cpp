@@ -13,13 +13,13 @@
 #include "runtime/runtime.hpp"
 #include "shell/shell.hpp"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>

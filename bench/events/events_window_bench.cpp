@@ -17,8 +17,6 @@
 #include "runtime/runtime.hpp"
 #include "shell/shell.hpp"
 
-#include <fmt/format.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "platform/digest.hpp"
 #include "platform/exit_process.hpp"
 #include "platform/files.hpp"
+#include "platform/processes.hpp"
 #include "platform/program_lookup.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
@@ -193,7 +194,7 @@ TEST(SelfUpdateCommands, SecondApplyIsRefusedWhileOneRuns) {
   REQUIRE_SERVER(f.server);
   f.apply(f.server.base_url + "/hang/setup.exe", f.digest());
   // The first one downloads (its curl runs) when the second comes.
-  ASSERT_TRUE(update::test::curl_child_of(update::test::own_process_id()));
+  ASSERT_TRUE(update::test::curl_child_of(platform::current_process_id()));
   f.apply(f.served_program_url(), f.digest());
   EXPECT_EQ(f.wait_for(1), (std::vector<std::string>{"error " + std::string(apply_running_text)}));
 

@@ -7,14 +7,13 @@
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/peak_memory.hpp"
 #include "testing/recorded_log.hpp"
 #include "testing/test_child.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <csignal>
 #include <future>
@@ -28,12 +27,6 @@ using vantorin::testing::FakeTools;
 using vantorin::testing::logged_lines;
 
 constexpr std::size_t fifty_mb = 50'000'000;
-
-long peak_rss_kib() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 // Checks that the lines of one stream are "line 0 …", "line 1 …", … without a gap.
 struct LineOrder {
@@ -89,9 +82,9 @@ TEST(RunStreamedFaults, FiftyMegabytesOfOutputArriveLineByLine) {
 TEST(RunStreamedFaults, FiftyMegabytesThroughTheRunnerEndWithTheExitCode) {
   FakeTools tools(VANTORIN_FAKE_TOOL);
   const auto tool = tools.add("flood", fmt::format("big {}\nexit 4\n", fifty_mb / 2));
-  const long before = peak_rss_kib();
+  const auto before = testing::peak_resident_bytes();
   const auto code = runtime::block_on(run_streamed(std::nullopt, StepId::claude, path_to_text(tool), {}));
-  const long grown_mib = (peak_rss_kib() - before) / 1024;
+  const long grown_mib = static_cast<long>((testing::peak_resident_bytes() - before) >> 20);
   ASSERT_TRUE(code) << code.error().chain();
   EXPECT_EQ(*code, 4u);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

@@ -41,14 +41,10 @@ std::vector<std::string> path_extensions(std::optional<std::string_view> pathext
 }
 
 std::optional<std::filesystem::path> find_in_path(std::string_view name) {
-  const auto path = platform::get_env("PATH");
-  if (!path) return std::nullopt;
   const auto pathext = read_pathext();
   const std::vector<std::string> extensions =
       path_extensions(pathext ? std::optional<std::string_view>(*pathext) : std::nullopt);
-  for (const auto& entry : platform::split_path_list(*path)) {
-    const std::filesystem::path folder = text_to_path(entry);
-    if (!folder.is_absolute()) continue;
+  for (const auto& folder : platform::absolute_path_folders()) {
     if (auto bare = folder / text_to_path(name); platform::is_file(bare)) return bare;
     for (const auto& extension : extensions) {
       auto candidate = folder / text_to_path(std::string(name) + extension);

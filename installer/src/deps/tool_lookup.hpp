@@ -1,7 +1,8 @@
 #pragma once
 // Finding the outside tools the application needs, the way a command prompt finds them: the
-// folders of PATH (split as platform::split_path_list does) with the extensions of PATHEXT. Nothing here changes anything or fails: a
-// missing variable, an unreadable folder or a tool that is not there all come out as none.
+// absolute folders of PATH (platform::absolute_path_folders) with the extensions of PATHEXT.
+// Nothing here changes anything or fails: a missing variable, an unreadable folder or a tool that
+// is not there all come out as none.
 
 #include <filesystem>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "deps/prerequisites.hpp"
 #include "deps/presence.hpp"
 #include "install/app_settings.hpp"
+#include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
@@ -133,7 +134,7 @@ std::uint32_t size_kib(const fs::path& file) {
 }  // namespace
 
 Result<void> register_uninstall(const fs::path& install_dir, const fs::path& installed_exe) {
-  const fs::path uninstaller = install_dir / "uninstall.exe";
+  const fs::path uninstaller = install_dir / integration::uninstaller_file_name;
   auto self = platform::current_executable();
   if (!self) return fail(context("current_exe", std::move(self).error()));
   if (auto copied = platform::copy_file_replacing(*self, uninstaller); !copied)

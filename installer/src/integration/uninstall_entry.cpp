@@ -1,5 +1,7 @@
 #include "integration/uninstall_entry.hpp"
 
+#include "integration/app_folder.hpp"
+#include "integration/app_processes.hpp"
 #include "platform/registry.hpp"
 #include "platform/registry_text.hpp"
 #include "support/text.hpp"
@@ -18,8 +20,8 @@ Result<> write_uninstall_key(const UninstallEntry& entry) {
   auto key = platform::create_key(RegistryRoot::current_user, uninstall_key_path);
   if (!key) return fail(context("criando chave de desinstalação", key.error()));
   const std::string folder = path_to_text(entry.install_dir);
-  const std::string app = path_to_text(entry.install_dir / "vantorin.exe");
-  const std::string uninstaller = path_to_text(entry.install_dir / "uninstall.exe");
+  const std::string app = path_to_text(entry.install_dir / app_executable_name);
+  const std::string uninstaller = path_to_text(entry.install_dir / uninstaller_file_name);
   const std::vector<std::pair<std::string_view, RegistryValue>> values{
       {"DisplayName", platform::encode_sz("Vantorin")},
       {"DisplayVersion", platform::encode_sz(entry.version)},

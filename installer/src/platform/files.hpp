@@ -1,7 +1,7 @@
 #pragma once
-// File-system operations that installations and removals rest on. Every function accepts paths of
-// any length: on Windows a path past the classic 260-character limit is used in its extended-length
-// form.
+// File-system operations that installations and removals rest on. On Windows a path past the
+// classic 260-character limit is used in its extended-length form, except by make_folder,
+// create_output_file, anything_at and is_file, which take the path as given.
 
 #include "support/error.hpp"
 

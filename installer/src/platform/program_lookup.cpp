@@ -11,17 +11,6 @@ namespace {
 std::mutex override_mutex;
 std::optional<std::vector<std::filesystem::path>> folders_override;
 
-// The absolute entries of PATH, in order; empty and relative entries would resolve against the
-// current folder and are skipped.
-std::vector<std::filesystem::path> absolute_path_folders() {
-  std::vector<std::filesystem::path> folders;
-  for (const auto& entry : split_path_list(get_env("PATH").value_or(""))) {
-    const std::filesystem::path folder = text_to_path(entry);
-    if (folder.is_absolute()) folders.push_back(folder);
-  }
-  return folders;
-}
-
 std::vector<std::filesystem::path> search_folders() {
   {
     std::lock_guard lock(override_mutex);
@@ -33,6 +22,15 @@ std::vector<std::filesystem::path> search_folders() {
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> absolute_path_folders() {
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : split_path_list(get_env("PATH").value_or(""))) {
+    const std::filesystem::path folder = text_to_path(entry);
+    if (folder.is_absolute()) folders.push_back(folder);
+  }
+  return folders;
+}
 
 std::vector<std::string> split_windows_path_list(std::string_view list) {
   std::vector<std::string> entries(1);

@@ -21,6 +21,10 @@ std::vector<std::string> split_windows_path_list(std::string_view list);
 std::vector<std::string> split_posix_path_list(std::string_view list);
 std::vector<std::string> split_path_list(std::string_view list);
 
+// The absolute entries of PATH, in order (none when PATH is not set); empty and relative entries
+// would resolve against the current folder and are skipped.
+std::vector<std::filesystem::path> absolute_path_folders();
+
 std::optional<std::filesystem::path> find_system_program(std::string_view name);
 
 // The folders searched before PATH: the system and Windows folders, or the system binary folders.

@@ -80,12 +80,14 @@ Result<void> destroy_window(const AppHandle& app, std::string_view label);
 Result<void> minimize_window(const AppHandle& app, std::string_view label);
 Result<void> start_dragging(const AppHandle& app, std::string_view label);
 
-// Sends an event with its JSON payload to every listener of its name.
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload);
-// Sends one event of that name per payload, in order, as `emit` would send each; the host takes
-// the whole batch at once (one lock, one write, one delivery to the page).
+// Sends one event of that name per payload, in order, to every listener of its name; the host
+// takes the whole batch at once (one lock, one write, one delivery to the page).
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const nlohmann::json> payloads);
+// Sends an event with its JSON payload to every listener of its name.
+inline Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
+  return emit_each(app, event, std::span(&payload, 1));
+}
 
 // Opens the native folder picker without blocking; `done` gets the folder, or nothing when the
 // user cancelled or no dialog could open.

@@ -68,6 +68,7 @@ void forget_listeners(PageEvents& events) {
 }
 
 bool queue_events(PageEvents& events, std::string_view event, std::span<const json> payloads) {
+  if (payloads.empty()) return false;
   {
     std::lock_guard guard(events.lock);
     if (!events.listeners.contains(event)) return false;

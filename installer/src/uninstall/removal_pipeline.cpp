@@ -170,8 +170,6 @@ asio::awaitable<void> removal_steps(events::MaybeApp app, fs::path dir, bool rem
   events::emit_done(app, path_to_text(dir), elapsed_ms(start), warnings);
 }
 
-}  // namespace
-
 // The folder is checked before any step: a folder that is not an installation of the app is refused
 // on the first row, and nothing is ended, deleted or deregistered.
 Result<fs::path> checked_folder(const events::MaybeApp& app, const fs::path& dir) {
@@ -179,6 +177,8 @@ Result<fs::path> checked_folder(const events::MaybeApp& app, const fs::path& dir
   if (!folder) events::fail_step(app, StepId::close_app, folder.error());
   return folder;
 }
+
+}  // namespace
 
 asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, fs::path dir, bool remove_user_data) {
   auto folder = checked_folder(app, dir);

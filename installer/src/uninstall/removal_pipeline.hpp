@@ -1,7 +1,8 @@
 #pragma once
 // Removing an installation: end its running copies, delete the shortcuts, the PATH entry, the
 // uninstall entry, the folder and, when asked, the user data. Every step reports itself; no
-// failure stops the run, and it always ends with "setup://done".
+// failure of a step stops the run, which then ends with "setup://done". A folder that is not an
+// installation of the app is refused before any step (see run_uninstall_pipeline).
 
 #include "events/emit.hpp"
 

@@ -2,6 +2,9 @@
 // Staging the uninstaller: a removal started from the installation folder runs from a copy in the
 // temporary folder, so that it never runs from the folder it deletes.
 
+#include "integration/app_folder.hpp"
+#include "integration/app_processes.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -12,8 +15,8 @@
 namespace vantorin::uninstall {
 
 inline constexpr std::string_view staging_folder_prefix = "vantorin-uninstall-";
-inline constexpr std::string_view staged_file_name = "uninstall.exe";
-inline constexpr std::string_view app_file_name = "vantorin.exe";
+inline constexpr std::string_view staged_file_name = integration::uninstaller_file_name;
+inline constexpr std::string_view app_file_name = integration::app_executable_name;
 
 // <temp>/vantorin-uninstall-<pid>
 std::filesystem::path staging_folder(const std::filesystem::path& temp_folder, std::uint32_t pid);

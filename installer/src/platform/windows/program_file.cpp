@@ -1,10 +1,9 @@
 #include "platform/program_file.hpp"
 
+#include "platform/processes.hpp"
 #include "platform/windows/owned_handle.hpp"
 
 #include <windows.h>
-
-#include <string>
 
 namespace vantorin::platform {
 
@@ -36,19 +35,11 @@ std::optional<ProgramFilePlace> open_program_file_at(std::span<const std::uint8_
       file_offset_in_image(base, static_cast<std::uint64_t>(bytes.data() - base), bytes.size());
   if (!offset) return std::nullopt;
 
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return std::nullopt;
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const auto path = current_executable();
+  if (!path) return std::nullopt;
   // Others may go on reading, renaming or deleting the file, as they could before.
   const HANDLE handle =
-      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      ::CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   return ProgramFilePlace{owned_file(handle), *offset};

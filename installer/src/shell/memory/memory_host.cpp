@@ -84,10 +84,6 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
   return {};
 }
 
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
-  return emit_each(app, event, std::span(&payload, 1));
-}
-
 void pick_folder(const AppHandle& app,
                  std::function<void(std::optional<std::filesystem::path>)> done) {
   std::lock_guard guard(app.host->lock);

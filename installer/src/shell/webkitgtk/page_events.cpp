@@ -44,7 +44,7 @@ gboolean flush_events(gpointer data) {
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const nlohmann::json> payloads) {
   Host& host = *app.host;
-  if (!host.window_alive || payloads.empty()) return {};
+  if (!host.window_alive) return {};
   // g_timeout_add is safe from any thread; the flush runs on the main loop.
   if (queue_events(host.events, event, payloads)) {
     g_timeout_add_full(G_PRIORITY_DEFAULT, webkitgtk::batch_interval_ms, webkitgtk::flush_events,
@@ -52,10 +52,6 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
                        [](gpointer data) { delete static_cast<webkitgtk::FlushTask*>(data); });
   }
   return {};
-}
-
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
-  return emit_each(app, event, std::span(&payload, 1));
 }
 
 }  // namespace vantorin::shell

@@ -23,16 +23,12 @@ void flush_events(Host& host) {
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const nlohmann::json> payloads) {
   Host& host = *app.host;
-  if (!host.window_alive || payloads.empty()) return {};
+  if (!host.window_alive) return {};
   // PostMessage is safe from any thread; the UI thread starts the batch's short timer.
   if (queue_events(host.events, event, payloads)) {
     if (HWND target = host.message_window.load()) PostMessageW(target, webview2::events_queued_message, 0, 0);
   }
   return {};
-}
-
-Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
-  return emit_each(app, event, std::span(&payload, 1));
 }
 
 }  // namespace vantorin::shell

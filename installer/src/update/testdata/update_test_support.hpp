@@ -15,12 +15,6 @@
 #include <optional>
 #include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace vantorin::update::test {
 
 namespace fs = std::filesystem;
@@ -61,14 +55,6 @@ inline bool wait_for_file(const fs::path& file, std::chrono::seconds limit = std
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
-}
-
-inline std::uint32_t own_process_id() {
-#ifdef _WIN32
-  return GetCurrentProcessId();
-#else
-  return static_cast<std::uint32_t>(::getpid());
-#endif
 }
 
 // The curl that `parent` started, once it runs (within 20 s).
