@@ -2,27 +2,31 @@
 # Start-up benchmark: process start to the page's show_window call in vantorin-setup, against
 # process start to the first script of an empty page in startup_reference, alternately, on one
 # virtual desktop (Xvfb, openbox, xcompmgr, as the window test uses) and in one sandbox profile.
-# Prints every run, the medians and the ratio.
+# Prints every run, the medians and the ratio. Further setup programs (another build's
+# vantorin-setup, for a before and after) run in the same alternation, each with its own ratio.
 #
-#   bench/startup/run_startup_bench.sh <build folder> [runs]
+#   bench/startup/run_startup_bench.sh <build folder> [runs] [other vantorin-setup ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 runs=${2:-7}
+others=("${@:3}")
 . "$root/tests/window/desktop.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorin-startup-bench.XXXXXX")
 cleanup() { stop_desktop; rm -rf "$work"; }
 trap cleanup EXIT
 make_profile "$work"
 start_desktop "$work"
-python3 - "$build" "$runs" "$work" <<'PY'
+python3 - "$build" "$runs" "$work" "${others[@]}" <<'PY'
 import os, signal, statistics, subprocess, sys, time
-build, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+build, runs, work, others = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+show_mark = {"LD_PRELOAD": f"{build}/bench/startup/libstartup_show_mark.so"}
 programs = {
-    "vantorin-setup": ([f"{build}/installer/programs/vantorin-setup"],
-                       {"LD_PRELOAD": f"{build}/bench/startup/libstartup_show_mark.so"}),
+    "vantorin-setup": ([f"{build}/installer/programs/vantorin-setup"], show_mark),
     "reference": ([f"{build}/bench/startup/startup_reference"], {}),
 }
+for other in others:
+    programs[other] = ([os.path.abspath(other)], show_mark)
 mark = os.path.join(work, "mark.txt")
 
 def once(name):
@@ -57,15 +61,21 @@ def once(name):
     time.sleep(0.3)  # let the web processes of the run go
     return value
 
-once("reference"); once("vantorin-setup")  # warm the file cache; not counted
+for name in programs:  # warm the file cache; not counted
+    once(name)
 times = {name: [] for name in programs}
 for i in range(runs):
     for name in programs:
         times[name].append(once(name))
-    print(f"run {i}: vantorin-setup {times['vantorin-setup'][-1]:.0f} ms, "
-          f"reference {times['reference'][-1]:.0f} ms", flush=True)
-ours, ref = statistics.median(times["vantorin-setup"]), statistics.median(times["reference"])
-print(f"median: vantorin-setup (start to show_window) {ours:.0f} ms, "
-      f"reference (start to first script) {ref:.0f} ms, ratio {ours / ref:.2f}")
+    print(f"run {i}: " + ", ".join(f"{name} {times[name][-1]:.0f} ms" for name in programs), flush=True)
+ref = statistics.median(times["reference"])
+print(f"median: reference (start to first script) {ref:.0f} ms "
+      f"({min(times['reference']):.0f} to {max(times['reference']):.0f})")
+for name in programs:
+    if name == "reference":
+        continue
+    ours = statistics.median(times[name])
+    print(f"median: {name} (start to show_window) {ours:.0f} ms "
+          f"({min(times[name]):.0f} to {max(times[name]):.0f}), ratio {ours / ref:.2f}")
 print(f"load average: {os.getloadavg()[0]:.1f}")
 PY
