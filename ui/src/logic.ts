@@ -242,14 +242,17 @@ export function shouldFollow(scrollHeight: number, scrollTop: number, clientHeig
   return scrollHeight - scrollTop - clientHeight < FOLLOW_THRESHOLD;
 }
 
-const timeFormat = new Intl.DateTimeFormat('pt-BR', {
-  hour: '2-digit',
-  minute: '2-digit',
-  second: '2-digit',
-  hourCycle: 'h23',
-});
+// Made at the first log line, not as the page loads: setting up a formatter loads the locale's
+// data, which takes longer than anything else the page's script does before its first render.
+let timeFormat: Intl.DateTimeFormat | null = null;
 
 export function logTime(ts: number): string {
+  timeFormat ??= new Intl.DateTimeFormat('pt-BR', {
+    hour: '2-digit',
+    minute: '2-digit',
+    second: '2-digit',
+    hourCycle: 'h23',
+  });
   return timeFormat.format(new Date(ts));
 }
 

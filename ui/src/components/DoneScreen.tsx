@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Check } from 'lucide-react';
 import { elapsedText } from '../logic';
 import { chimeDone } from '../sound';
@@ -29,7 +29,7 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
 
   return (
     <div className="flex h-full flex-col items-center justify-center gap-5 px-10 text-center">
-      <motion.div
+      <m.div
         className="shrink-0"
         initial={{ scale: 0.6, opacity: 0 }}
         animate={{ scale: 1, opacity: 1 }}
@@ -41,9 +41,9 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
         >
           <Check size={30} strokeWidth={2.2} className="text-ok" />
         </div>
-      </motion.div>
+      </m.div>
 
-      <motion.div
+      <m.div
         className="flex flex-col items-center gap-1.5"
         initial={{ opacity: 0, y: 8 }}
         animate={{ opacity: 1, y: 0 }}
@@ -78,9 +78,9 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
             <div className="text-[10.5px] text-muted">O verificador do próprio app pode concluir o que faltou.</div>
           </div>
         )}
-      </motion.div>
+      </m.div>
 
-      <motion.div
+      <m.div
         className="flex items-center gap-2.5"
         initial={{ opacity: 0, y: 8 }}
         animate={{ opacity: 1, y: 0 }}
@@ -98,7 +98,7 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
             Fechar
           </PrimaryButton>
         )}
-      </motion.div>
+      </m.div>
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { Suspense, use } from 'react';
-import { AnimatePresence, motion } from 'framer-motion';
+import { AnimatePresence, m } from 'framer-motion';
 import { progressTitle } from '../logic';
 import { EASE_OUT_EXPO } from '../motion';
 import type { LogLine } from '../hooks/useLog';
@@ -100,7 +100,7 @@ export function ScreenRouter(props: ScreenRouterProps) {
   return (
     <main className="relative min-h-0 flex-1">
       <AnimatePresence mode="wait">
-        <motion.div
+        <m.div
           key={props.screen}
           data-screen={props.screen}
           className="h-full"
@@ -112,7 +112,7 @@ export function ScreenRouter(props: ScreenRouterProps) {
           <Suspense fallback={null}>
             <ScreenFor {...props} />
           </Suspense>
-        </motion.div>
+        </m.div>
       </AnimatePresence>
     </main>
   );

@@ -60,7 +60,8 @@ describe('start-up', () => {
   it('subscribes to the five events before asking for the plan, then the update check', async () => {
     const b = start(makePlan());
     await screen.findByText('Bem-vindo ao Vantorin');
-    const first = b.order.slice(0, 7);
+    // The intro's show_window runs alongside, in no set order with these.
+    const first = b.order.filter((call) => call !== 'invoke:show_window').slice(0, 7);
     expect(first.slice(0, 5)).toEqual([
       'listen:setup://step',
       'listen:setup://progress',

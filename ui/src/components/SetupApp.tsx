@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useState } from 'react';
-import { motion, useAnimationControls, useMotionValue } from 'framer-motion';
+import { LazyMotion, domAnimation, m, useAnimationControls, useMotionValue } from 'framer-motion';
 import { useClosingFade } from '../hooks/useClosingFade';
 import { useIntro } from '../hooks/useIntro';
 import { useLog } from '../hooks/useLog';
@@ -45,9 +45,12 @@ export function SetupApp() {
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const rows = useMemo(() => buildRows(plan, lastInstallOptions.current), [plan, screen]);
 
+  // The page animates opacity and transforms, enters and exits, nothing else: the animation
+  // features alone, without the layout and drag ones, which would only add to the first load.
+  // Strict: a full `motion` component anywhere below is an error.
   return (
-    <>
-      <motion.div
+    <LazyMotion features={domAnimation} strict>
+      <m.div
         data-testid="shell"
         className="setup-shell workspace-grid flex h-full flex-col overflow-hidden rounded-[10px] border border-hairline-2"
         style={{ opacity: shellOpacity }}
@@ -69,9 +72,9 @@ export function SetupApp() {
           onRetry={controller.onRetry}
           finish={controller.finish}
         />
-      </motion.div>
+      </m.div>
       {intro.visible && <Splash tile={intro.tile} overlay={intro.overlay} />}
-    </>
+    </LazyMotion>
   );
 }
 

@@ -1,21 +1,21 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import type { Intro } from '../hooks/useIntro';
 
 /** The intro layer: above everything, ignoring the pointer, one tile in the middle. */
 export function Splash({ tile, overlay }: Pick<Intro, 'tile' | 'overlay'>) {
   return (
     <div data-testid="intro" className="pointer-events-none fixed inset-0 z-[12000] flex items-center justify-center">
-      <motion.div className="beacon h-20 w-20 rounded-[24px] bg-surface-2" initial={{ scale: 0.4, opacity: 0 }} animate={tile}>
+      <m.div className="beacon h-20 w-20 rounded-[24px] bg-surface-2" initial={{ scale: 0.4, opacity: 0 }} animate={tile}>
         <div
           className="breathe absolute inset-4 rounded-[14px] [background:var(--aurora)]"
           style={{ animationDuration: '2.4s' }}
         />
-        <motion.div
+        <m.div
           className="absolute inset-0 rounded-[24px] [background:var(--aurora)]"
           initial={{ opacity: 0 }}
           animate={overlay}
         />
-      </motion.div>
+      </m.div>
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { Fragment, useState } from 'react';
-import { AnimatePresence, motion } from 'framer-motion';
+import { AnimatePresence, m } from 'framer-motion';
 import { ArrowDownToLine } from 'lucide-react';
 import { invokeCommand } from '../bridge';
 import { bannerPieces, welcomeTexts } from '../logic';
@@ -31,7 +31,7 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
 
   return (
     <div className="flex h-full flex-col items-center justify-center gap-6 px-10 text-center">
-      <motion.div
+      <m.div
         className="beacon h-20 w-20 shrink-0 rounded-[24px] bg-surface-2"
         initial={{ scale: 0.7, opacity: 0 }}
         animate={{ scale: 1, opacity: 1 }}
@@ -41,9 +41,9 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
           className="breathe absolute inset-[18px] rounded-[14px] [background:var(--aurora)]"
           style={{ animationDuration: '3.2s' }}
         />
-      </motion.div>
+      </m.div>
 
-      <motion.div
+      <m.div
         className="flex flex-col items-center gap-2"
         initial={{ opacity: 0, y: 10 }}
         animate={{ opacity: 1, y: 0 }}
@@ -52,11 +52,11 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
         <h1 className="text-[22px] font-[650] tracking-tight text-ink">{t.headline}</h1>
         <p className="max-w-[420px] text-[13px] leading-relaxed text-ink-2">{t.body}</p>
         <p className="tnum mt-1 font-mono text-[10.5px] text-muted">{t.tag}</p>
-      </motion.div>
+      </m.div>
 
       <AnimatePresence initial>
         {selfUpdate && (
-          <motion.div
+          <m.div
             key="self-update"
             className={
               'flex max-w-[440px] flex-col items-center gap-2 rounded-(--r-card) border ' +
@@ -81,11 +81,11 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
               <ArrowDownToLine size={12} strokeWidth={2.2} className="mr-1.5" />
               {downloading ? 'baixando instalador novo…' : 'Baixar instalador atualizado'}
             </SecondaryButton>
-          </motion.div>
+          </m.div>
         )}
       </AnimatePresence>
 
-      <motion.div
+      <m.div
         initial={{ opacity: 0, y: 10 }}
         animate={{ opacity: 1, y: 0 }}
         transition={{ delay: 0.3, duration: 0.4, ease: EASE }}
@@ -93,7 +93,7 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
         <PrimaryButton className="px-8! py-2.5! text-[13px]!" onClick={onContinue}>
           {t.button}
         </PrimaryButton>
-      </motion.div>
+      </m.div>
     </div>
   );
 }

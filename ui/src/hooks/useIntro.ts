@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useLayoutEffect, useState } from 'react';
 import { useAnimationControls } from 'framer-motion';
 import { invokeCommand } from '../bridge';
 import { EASE_IN, EASE_IN_OUT, EASE_OUT, EASE_OUT_EXPO } from '../motion';
@@ -53,7 +53,10 @@ export function useIntro(shell: Controls): Intro {
   const [visible, setVisible] = useState(true);
   const alive = useAlive();
 
-  useEffect(() => {
+  // A layout effect: the window is asked for as soon as the first render is in the document,
+  // before the effects of the whole page run (the animations' set-up, the subscriptions, the
+  // start-up calls), which follow at once in the same task.
+  useLayoutEffect(() => {
     if (introStarted) return;
     introStarted = true;
     const run = async () => {
