@@ -130,6 +130,13 @@ WebKitWebView* create_web_view(Host& host, const MainWindowSettings& settings) {
   return view;
 }
 
+// The page's first message to this process needs its script engine, whose first start takes
+// about 15 ms; it is started while the web process starts and the main thread has nothing to do.
+gboolean warm_script_engine(gpointer) {
+  g_object_unref(jsc_context_new());
+  return G_SOURCE_REMOVE;
+}
+
 void create_main_window(Host& host) {
   const MainWindowSettings& settings = main_window(*host.context);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -167,6 +174,7 @@ void create_main_window(Host& host) {
   gtk_widget_show(GTK_WIDGET(view));
   if (settings.visible_at_creation) gtk_widget_show(window);
   webkit_web_view_load_uri(view, start_uri(settings.page).c_str());
+  g_idle_add_full(G_PRIORITY_LOW, warm_script_engine, nullptr, nullptr);
 }
 
 }  // namespace
