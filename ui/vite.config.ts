@@ -27,6 +27,10 @@ export default defineConfig({
         warn(warning);
       },
       output: {
+        // The texts' accents and dashes as escapes: a script of ASCII only is held and parsed by
+        // the web view as 8-bit text, one with a single character beyond Latin-1 as 16-bit text,
+        // which its script engine parses and compiles measurably slower at start-up.
+        charset: 'ascii',
         entryFileNames: 'assets/[name]-[hash].js',
         chunkFileNames: 'assets/[name]-[hash].js',
         assetFileNames: 'assets/[name]-[hash][extname]',

@@ -1,6 +1,6 @@
 // The build output that the C++ build embeds: the entry document, exactly one entry script and
-// the later screens' script it loads, exactly one style sheet and the eleven font faces, nothing
-// else.
+// the later screens' script it loads, both plain ASCII, exactly one style sheet and the eleven
+// font faces, nothing else.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -40,6 +40,10 @@ if (problems.length === 0) {
   if (!html.includes(`src="${js[0]}"`) || !html.includes(`href="${css[0]}"`)) problems.push('index.html does not name the bundle and the style sheet');
   const entry = readFileSync(join(dist, js[0].slice(1)), 'utf8');
   if (!entry.includes(later[0].slice('/assets/'.length))) problems.push('the entry script does not load the later screens');
+  // Plain ASCII, so that the web view parses them as 8-bit text (vite.config.ts).
+  for (const script of [js[0], later[0]]) {
+    if (/[^\x00-\x7f]/.test(readFileSync(join(dist, script.slice(1)), 'utf8'))) problems.push(`${script} is not plain ASCII`);
+  }
   const sheet = readFileSync(join(dist, css[0].slice(1)), 'utf8');
   const faces = sheet.match(/@font-face/g)?.length ?? 0;
   if (faces !== FACES.length) problems.push(`${faces} @font-face rules in the style sheet`);
