@@ -6,16 +6,17 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <array>
+#include <vector>
 #include <utility>
 
 namespace vantorin::deps {
 namespace {
 
-constexpr std::size_t read_buffer_size = 8192;
+constexpr std::size_t read_buffer_size = 64 * 1024;
 
-asio::awaitable<void> pump_lines(platform::PipeReader pipe, LineSender sender,
-                                 std::string_view stream) {
+// Reads the pipe to its end on the calling thread, sending the lines that each read completes.
+// A failed read ends the reader at once, without a trace.
+void read_lines(platform::PipeReader& pipe, const LineSender& sender, std::string_view stream) {
   OutputLines lines;
   StreamLines batch{stream, {}};
   const LineSink sink = [&](std::string line) { batch.lines.push_back(std::move(line)); };
@@ -23,18 +24,24 @@ asio::awaitable<void> pump_lines(platform::PipeReader pipe, LineSender sender,
     if (batch.lines.empty()) return;
     runtime::send(sender, std::exchange(batch, StreamLines{stream, {}}));
   };
-  std::array<char, read_buffer_size> buffer;
+  std::vector<char> buffer(read_buffer_size);
   for (;;) {
-    auto read = co_await runtime::spawn_blocking(
-        [&pipe, &buffer] { return platform::read_pipe(pipe, buffer); });
-    // A failed read ends the reader at once, without a trace.
-    if (!read || !*read) co_return;
-    if (**read == 0) break;
-    feed_output(lines, std::string_view(buffer.data(), **read), sink);
+    auto read = platform::read_pipe(pipe, buffer);
+    if (!read) return;
+    if (*read == 0) break;
+    feed_output(lines, std::string_view(buffer.data(), *read), sink);
     send_batch();
   }
   finish_output(lines, sink);
   send_batch();
+}
+
+// The whole stream is read on one thread of the blocking pool: a burst of output then costs one
+// read per 64 KiB, with no hand-over between threads for each read.
+asio::awaitable<void> pump_lines(platform::PipeReader pipe, LineSender sender,
+                                 std::string_view stream) {
+  (void)co_await runtime::spawn_blocking(
+      [&pipe, &sender, stream] { read_lines(pipe, sender, stream); });
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events
                                                     std::string program,
                                                     std::vector<std::string> args);
 
-// The two readers: each reads its pipe through an 8 KiB buffer until it ends (or fails, which ends
+// The two readers: each reads its pipe through a 64 KiB buffer until it ends (or fails, which ends
 // it silently) and sends the lines of each read, in order, tagged "stdout" or "stderr".
 asio::awaitable<void> pump_stdout_lines(platform::PipeReader pipe, LineSender sender);
 asio::awaitable<void> pump_stderr_lines(platform::PipeReader pipe, LineSender sender);

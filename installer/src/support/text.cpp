@@ -62,9 +62,14 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 std::string sanitize_utf8(std::string_view bytes) {
+  // Text that is all ASCII, as most output is, is copied as it stands.
+  const auto first_non_ascii =
+      std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  std::size_t pos = static_cast<std::size_t>(first_non_ascii - bytes.begin());
   std::string out;
   out.reserve(bytes.size());
-  for (std::size_t pos = 0; pos < bytes.size();) append_utf8(out, next_code_point(bytes, pos));
+  out.append(bytes.substr(0, pos));
+  while (pos < bytes.size()) append_utf8(out, next_code_point(bytes, pos));
   return out;
 }
 
@@ -162,7 +167,16 @@ std::size_t trailing_space_start(std::string_view text) {
 }
 }  // namespace
 
-std::string_view trim_end(std::string_view text) { return text.substr(0, trailing_space_start(text)); }
+std::string_view trim_end(std::string_view text) {
+  // ASCII white space is taken off from the end; only text that then ends in a non-ASCII byte
+  // needs decoding, to find white space among the other code points.
+  const auto ascii_space = [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && is_white_space(static_cast<unsigned char>(c));
+  };
+  while (!text.empty() && ascii_space(text.back())) text.remove_suffix(1);
+  if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return text;
+  return text.substr(0, trailing_space_start(text));
+}
 
 std::string_view trim(std::string_view text) {
   const std::size_t start = leading_space(text);

@@ -42,6 +42,10 @@ TEST(Trim, RemovesUnicodeWhiteSpaceOnly) {
   EXPECT_EQ(trim("\xE2\x80\x8B" "x"), "\xE2\x80\x8B" "x");       // zero-width space is not white space
   EXPECT_EQ(trim_end("  x  "), "  x");
   EXPECT_EQ(trim(" \n\t "), "");
+  // Letters whose last byte is that of a white-space code point below 0x100 (U+00A0, U+0085)
+  EXPECT_EQ(trim_end("\xC3\xA0"), "\xC3\xA0");
+  EXPECT_EQ(trim_end("x\xC3\x85 \t"), "x\xC3\x85");
+  EXPECT_EQ(trim_end("x\xC2\xA0 \xE2\x80\x85 "), "x");  // NBSP and four-per-em space under ASCII blanks
 }
 
 TEST(Lower, IsFullUnicodeLowerCasing) {
