@@ -493,12 +493,19 @@ const scenarios = [
       }, T0);
       await visible(page, 'linha 620', false);
       await hidden(page, 'linha 120 ', false);
+      const view = page.locator('[data-testid=log-view]');
+      const atBottom = await view.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight < 2);
+      check(atBottom, 'log view should follow to the bottom');
+      // Scrolled to the top, the view draws every line it keeps; back at the bottom it follows again.
+      await view.evaluate((el) => (el.scrollTop = 0));
+      await visible(page, 'linha 121 ', false);
       const kept = await page.locator('[data-testid=log-view] > div').count();
       check(kept === 500, `log keeps ${kept} lines, expected 500`);
-      const atBottom = await page
-        .locator('[data-testid=log-view]')
-        .evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight < 2);
-      check(atBottom, 'log view should follow to the bottom');
+      await view.evaluate((el) => (el.scrollTop = el.scrollHeight));
+      await page.waitForFunction(() => {
+        const el = document.querySelector('[data-testid=log-view]');
+        return el && el.childElementCount < 500 && el.scrollHeight - el.scrollTop - el.clientHeight < 2;
+      });
       await page.waitForTimeout(400);
     },
   },

@@ -1,5 +1,5 @@
 import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import type { LogLine } from '../hooks/useLog';
+import { useLogLines, type LogFeed, type LogLine } from '../hooks/useLog';
 import { logColor, shouldFollow } from '../logic';
 
 /** The height of a one-line row: 10.5 px text at a line height of 1.65. */
@@ -14,17 +14,15 @@ function rowsToDraw(viewHeight: number): number {
 
 interface LogRowProps {
   line: LogLine;
-  /** Not drawn: hidden, its room kept above the first drawn row. */
-  undrawn: boolean;
-  /** The room, in px, kept above this row for the undrawn ones. */
+  /** The room, in px, kept above this row for the older ones that are not drawn. */
   above: number;
 }
 
 // A row never changes once shown: rows keyed by their line's number render once, and again only
-// when they stop or start being drawn.
-const LogRow = memo(function LogRow({ line, undrawn, above }: LogRowProps) {
+// when the room kept above them changes.
+const LogRow = memo(function LogRow({ line, above }: LogRowProps) {
   return (
-    <div className="flex gap-2" hidden={undrawn} style={above > 0 ? { marginTop: above } : undefined}>
+    <div className="flex gap-2" style={above > 0 ? { marginTop: above } : undefined}>
       <span className="shrink-0 text-faint">{line.time}</span>
       <span className="min-w-0 whitespace-pre-wrap wrap-anywhere" style={{ color: logColor(line.stream) }}>
         {line.line}
@@ -35,11 +33,11 @@ const LogRow = memo(function LogRow({ line, undrawn, above }: LogRowProps) {
 
 /**
  * The log lines, each its own row. While the view follows the newest line it shows only the
- * bottom of the list, so it draws only the rows that fill it: the older ones stay in the list,
- * hidden, and the room they would take is kept above the first drawn one (at their measured average
- * height), so a burst lays out a screenful per frame instead of the whole buffer. Once the view
- * is scrolled away from the bottom every row is drawn, the line at the top of the view staying
- * where it was.
+ * bottom of the list, so it draws only the rows that fill it: the older ones are left out, and the
+ * room they would take is kept above the first drawn one (at the drawn rows' measured average
+ * height), so a burst creates and lays out a screenful of rows per update instead of the whole
+ * buffer. Once the view is scrolled away from the bottom every row is drawn, the line at the top
+ * of the view staying where it was.
  */
 export function LogView({ logs }: { logs: LogLine[] }) {
   const ref = useRef<HTMLDivElement>(null);
@@ -50,6 +48,7 @@ export function LogView({ logs }: { logs: LogLine[] }) {
   const anchor = useRef<{ seq: number; offset: number } | null>(null);
 
   const undrawn = following ? Math.max(0, logs.length - drawn) : 0;
+  const rows = undrawn > 0 ? logs.slice(undrawn) : logs;
 
   const onScroll = () => {
     const el = ref.current;
@@ -57,8 +56,8 @@ export function LogView({ logs }: { logs: LogLine[] }) {
     follow.current = shouldFollow(el.scrollHeight, el.scrollTop, el.clientHeight);
     if (follow.current === following) return;
     if (!follow.current && undrawn > 0) {
-      const top = el.children[undrawn] as HTMLElement;
-      anchor.current = { seq: logs[undrawn].seq, offset: top.offsetTop - el.scrollTop };
+      const top = el.firstElementChild as HTMLElement;
+      anchor.current = { seq: rows[0].seq, offset: top.offsetTop - el.scrollTop };
     }
     setFollowing(follow.current);
   };
@@ -70,13 +69,13 @@ export function LogView({ logs }: { logs: LogLine[] }) {
     if (!el) return;
     const kept = anchor.current;
     anchor.current = null;
-    const index = kept ? logs.findIndex((l) => l.seq === kept.seq) : -1;
+    const index = kept ? rows.findIndex((l) => l.seq === kept.seq) : -1;
     if (kept && index >= 0) el.scrollTop = (el.children[index] as HTMLElement).offsetTop - kept.offset;
     else if (follow.current) el.scrollTop = el.scrollHeight;
     if (undrawn > 0) {
-      const first = el.children[undrawn] as HTMLElement;
+      const first = el.firstElementChild as HTMLElement;
       const last = el.lastElementChild as HTMLElement;
-      const height = (last.offsetTop + last.offsetHeight - first.offsetTop) / (logs.length - undrawn);
+      const height = (last.offsetTop + last.offsetHeight - first.offsetTop) / rows.length;
       if (height > 0) rowHeight.current = height;
     }
     setDrawn(rowsToDraw(el.clientHeight));
@@ -98,18 +97,23 @@ export function LogView({ logs }: { logs: LogLine[] }) {
       data-testid="log-view"
       className={
         'min-h-0 flex-1 overflow-y-auto rounded-(--r-ctl) border border-hairline bg-[rgba(7,8,12,0.8)] ' +
+        // Its size comes from the screen, never from its lines: what changes inside is laid out alone.
+        '[contain:strict] ' +
         'px-2.5 py-2 font-mono text-[10.5px] leading-[1.65] [font-variant-ligatures:none]'
       }
     >
       {logs.length === 0 ? (
         <div className="text-faint">aguardando eventos…</div>
       ) : (
-        logs.map((l, i) => (
-          <LogRow key={l.seq} line={l} undrawn={i < undrawn} above={i === undrawn ? undrawn * rowHeight.current : 0} />
-        ))
+        rows.map((l, i) => <LogRow key={l.seq} line={l} above={i === 0 ? undrawn * rowHeight.current : 0} />)
       )}
     </div>
   );
+}
+
+/** The view of a live log: it alone renders again when lines arrive. */
+export function LiveLogView({ feed }: { feed: LogFeed }) {
+  return <LogView logs={useLogLines(feed)} />;
 }
 
 export default LogView;

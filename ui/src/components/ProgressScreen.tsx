@@ -1,9 +1,9 @@
 import { useMemo } from 'react';
 import { overallPercent } from '../logic';
 import type { RunError } from '../hooks/useRunOutcome';
-import type { LogLine } from '../hooks/useLog';
+import type { LogFeed } from '../hooks/useLog';
 import type { Row, StepProgress, StepRecords } from '../types';
-import { LogView } from './LogView';
+import { LiveLogView } from './LogView';
 import { SecondaryButton } from './SecondaryButton';
 import { StepRow } from './StepRow';
 
@@ -12,12 +12,12 @@ export interface ProgressScreenProps {
   rows: Row[];
   steps: StepRecords;
   progress: StepProgress;
-  logs: LogLine[];
+  log: LogFeed;
   error: RunError | null;
   onRetry: () => void;
 }
 
-export function ProgressScreen({ title, rows, steps, progress, logs, error, onRetry }: ProgressScreenProps) {
+export function ProgressScreen({ title, rows, steps, progress, log, error, onRetry }: ProgressScreenProps) {
   const pct = useMemo(() => overallPercent(rows, steps, progress), [rows, steps, progress]);
   return (
     <div className="flex h-full flex-col gap-3 px-8 py-5">
@@ -66,7 +66,7 @@ export function ProgressScreen({ title, rows, steps, progress, logs, error, onRe
         </div>
       )}
 
-      <LogView logs={logs} />
+      <LiveLogView feed={log} />
     </div>
   );
 }

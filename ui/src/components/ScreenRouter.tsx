@@ -2,7 +2,7 @@ import { Suspense, use } from 'react';
 import { AnimatePresence, m } from 'framer-motion';
 import { progressTitle } from '../logic';
 import { EASE_OUT_EXPO } from '../motion';
-import type { LogLine } from '../hooks/useLog';
+import type { LogFeed } from '../hooks/useLog';
 import type {
   DoneEvent,
   InstallOptions,
@@ -37,7 +37,7 @@ export interface ScreenRouterProps {
   rows: Row[];
   steps: StepRecords;
   progress: StepProgress;
-  logs: LogLine[];
+  log: LogFeed;
   done: DoneEvent | null;
   error: RunError | null;
   beginInstall(opts: InstallOptions): void;
@@ -73,7 +73,7 @@ function LaterScreenFor(p: ScreenRouterProps): React.ReactNode {
           rows={p.rows}
           steps={p.steps}
           progress={p.progress}
-          logs={p.logs}
+          log={p.log}
           error={p.error}
           onRetry={p.onRetry}
         />

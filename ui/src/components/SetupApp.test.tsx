@@ -217,7 +217,11 @@ describe('the install run', () => {
       for (let i = 1; i <= 501; i++) b.emit('setup://log', { line: `linha ${i}`, step: 'git', stream: 'stdout', ts: i });
     });
     await screen.findByText('linha 501');
-    const lines = [...screen.getByTestId('log-view').children].map((c) => c.lastElementChild!.textContent);
+    // Scrolled away from the bottom, the view draws every line it keeps.
+    const view = screen.getByTestId('log-view');
+    Object.defineProperty(view, 'scrollHeight', { configurable: true, get: () => 9000 });
+    fireEvent.scroll(view);
+    const lines = [...view.children].map((c) => c.lastElementChild!.textContent);
     expect(lines).toHaveLength(500);
     expect(lines[0]).toBe('linha 2');
     expect(lines[499]).toBe('linha 501');

@@ -19,7 +19,7 @@ export function SetupApp() {
   // Effects run in the order of these hooks: the five subscriptions are requested first, then the
   // start-up calls.
   const run = useRunSteps();
-  const logs = useLog();
+  const log = useLog();
   const outcome = useRunOutcome(() => setScreen('done'));
   const startup = useStartup((plan) => setScreen(plan.mode === 'uninstall' ? 'confirm' : 'welcome'));
 
@@ -64,7 +64,7 @@ export function SetupApp() {
           rows={rows}
           steps={run.steps}
           progress={run.progress}
-          logs={logs}
+          log={log}
           done={outcome.done}
           error={outcome.error}
           beginInstall={controller.beginInstall}

@@ -372,23 +372,23 @@ describe('LogView', () => {
     Object.defineProperty(view, 'scrollTop', { configurable: true, get: () => top, set: (v) => (top = v) });
     rerender(<LogView logs={[...full.slice(1), line(500)]} />);
 
-    const rows = [...view.children] as HTMLElement[];
-    expect(rows).toHaveLength(500);
-    expect(rows.map((r) => r.lastElementChild!.textContent)).toEqual(full.slice(1).concat(line(500)).map((l) => l.line));
-    const drawn = rows.filter((r) => !r.hidden);
+    const kept = full.slice(1).concat(line(500));
+    const drawn = [...view.children] as HTMLElement[];
     expect(drawn.length).toBeGreaterThan(100 / 17);
     expect(drawn.length).toBeLessThan(40);
-    expect(drawn).toEqual(rows.slice(500 - drawn.length));
+    expect(drawn.map((r) => r.lastElementChild!.textContent)).toEqual(kept.slice(500 - drawn.length).map((l) => l.line));
     const first = drawn[0];
     expect(parseFloat(first.style.marginTop)).toBeCloseTo((500 - drawn.length) * 10.5 * 1.65);
     expect(top).toBe(9000);
 
     // The first drawn row sits 40 px below the top of the view; once every row is drawn the
     // rows above it take their real height, and the view moves with it.
-    Object.defineProperty(first, 'offsetTop', { configurable: true, get: () => (rows[0].hidden ? 8040 : 8800) });
+    Object.defineProperty(first, 'offsetTop', { configurable: true, get: () => (view.firstElementChild === first ? 8040 : 8800) });
     top = 8000;
     fireEvent.scroll(view);
-    expect(rows.every((r) => !r.hidden)).toBe(true);
+    const rows = [...view.children] as HTMLElement[];
+    expect(rows.map((r) => r.lastElementChild!.textContent)).toEqual(kept.map((l) => l.line));
+    expect(rows).toContain(first);
     expect(first.style.marginTop).toBe('');
     expect(top).toBe(8760);
   });

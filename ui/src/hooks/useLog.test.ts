@@ -2,7 +2,7 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { logTime } from '../logic';
 import { install, makeBridge } from '../test/fakeBridge';
-import { useLog } from './useLog';
+import { useLog, useLogLines } from './useLog';
 
 describe('useLog', () => {
   const payload = (i: number) => ({ line: `l${i}`, step: 'git', stream: 'stdout', ts: 1_767_300_000_000 + i * 250 });
@@ -13,7 +13,7 @@ describe('useLog', () => {
     let count = 0;
     const { result } = renderHook(() => {
       count += 1;
-      return useLog();
+      return useLogLines(useLog());
     });
     await act(async () => {});
     return { b, result, renders: () => count };

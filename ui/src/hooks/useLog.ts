@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { useRef, useSyncExternalStore } from 'react';
 import { flushSync } from 'react-dom';
 import { appendLogs, LOG_LIMIT, logTime } from '../logic';
 import type { LogEvent } from '../types';
@@ -18,14 +18,45 @@ export const LOG_FLUSH_FALLBACK_MS = 100;
 const FRAME_MS = 16;
 
 /**
+ * The kept lines, read where they are shown: an update of the log renders only the components
+ * that read it, not the whole page.
+ */
+export interface LogFeed {
+  lines(): LogLine[];
+  subscribe(onChange: () => void): () => void;
+}
+
+/** The lines of `feed`, kept current. */
+export function useLogLines(feed: LogFeed): LogLine[] {
+  return useSyncExternalStore(feed.subscribe, feed.lines);
+}
+
+function makeFeed(): LogFeed & { set(lines: LogLine[]): void } {
+  let current: LogLine[] = [];
+  const watchers = new Set<() => void>();
+  return {
+    lines: () => current,
+    subscribe(onChange) {
+      watchers.add(onChange);
+      return () => watchers.delete(onChange);
+    },
+    set(lines) {
+      current = lines;
+      for (const onChange of watchers) onChange();
+    },
+  };
+}
+
+/**
  * The live log: the "setup://log" payloads, oldest first, at most LOG_LIMIT of them. The lines of
- * one delivery are appended together, in one state update, once it ends; lines that come within a
+ * one delivery are appended together, in one update, once it ends; lines that come within a
  * frame of the last update wait for the next animation frame, with any others that come
  * meanwhile, so a burst of deliveries costs one render per frame, not one per delivery. Only the
  * lines that can stay in the buffer are formatted.
  */
-export function useLog(): LogLine[] {
-  const [logs, setLogs] = useState<LogLine[]>([]);
+export function useLog(): LogFeed {
+  const feed = useRef<ReturnType<typeof makeFeed>>(null);
+  feed.current ??= makeFeed();
   const pending = useRef<LogEvent[]>([]);
   const arrived = useRef(0);
   const lastTime = useRef({ second: NaN, text: '' });
@@ -47,8 +78,9 @@ export function useLog(): LogLine[] {
     arrived.current += batch.length;
     const lines = kept.map((entry, i) => ({ ...entry, seq: first + i, time: timeOf(entry.ts) }));
     lastFlush.current = performance.now();
+    const target = feed.current!;
     // Rendered and laid out now, within this task, rather than in a later one of React's.
-    flushSync(() => setLogs((prev) => appendLogs(prev, lines)));
+    flushSync(() => target.set(appendLogs(target.lines(), lines)));
   };
 
   useBridgeEvent('setup://log', (entry) => {
@@ -69,5 +101,5 @@ export function useLog(): LogLine[] {
       arrived.current += dropped;
     }
   });
-  return logs;
+  return feed.current;
 }
