@@ -82,6 +82,16 @@ function deliver(batch) {
 }
 Object.defineProperty(window, '__vantorinDeliver', { value: deliver });
 
+// A callback of the next animation frame runs before that frame is drawn; the timer it starts runs
+// after.
+function frameDrawn() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 100);
+  });
+}
+Object.defineProperty(window, '__vantorinFrameDrawn', { value: frameDrawn });
+
 function windowOperation(name) {
   return () => invoke('shell:window|' + name).then(() => undefined);
 }

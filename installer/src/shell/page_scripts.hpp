@@ -14,6 +14,10 @@
 namespace vantorin::shell {
 
 inline constexpr std::string_view event_delivery_function = "__vantorinDeliver";
+// window[frame_drawn_function]() answers a promise that settles once the page has drawn its next
+// frame (or after 100 ms, as a hidden page draws none): a host that sends it after a batch sends
+// the next batch only then, so the page draws between batches.
+inline constexpr std::string_view frame_drawn_function = "__vantorinFrameDrawn";
 inline constexpr std::string_view drag_region_attribute = "data-vantorin-drag-region";
 
 std::string_view bridge_script();

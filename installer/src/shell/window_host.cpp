@@ -74,20 +74,36 @@ bool queue_events(PageEvents& events, std::string_view event, std::span<const js
     if (!events.listeners.contains(event)) return false;
   }
   // Serialised outside the lock, so the main thread's flush never waits for a large batch.
-  const std::string items = event_items(event, payloads);
+  std::string items = event_items(event, payloads);
   std::lock_guard guard(events.lock);
   if (!events.listeners.contains(event)) return false;
-  if (!events.pending.empty()) events.pending += ',';
-  events.pending += items;
+  events.pending.push_back(std::move(items));
   return !std::exchange(events.flush_scheduled, true);
 }
 
-std::string take_queued_events(PageEvents& events) {
-  std::string batch;
+std::string take_queued_events(PageEvents& events, std::size_t budget) {
   std::lock_guard guard(events.lock);
-  batch.swap(events.pending);
-  events.flush_scheduled = false;
+  std::string batch;
+  while (!events.pending.empty() && (batch.empty() || batch.size() + events.pending.front().size() <= budget)) {
+    if (batch.empty()) {
+      batch = std::move(events.pending.front());
+    } else {
+      batch += ',';
+      batch += events.pending.front();
+    }
+    events.pending.pop_front();
+  }
+  if (events.pending.empty()) events.flush_scheduled = false;
   return batch;
+}
+
+std::string take_queued_events(PageEvents& events) {
+  return take_queued_events(events, std::string::npos);
+}
+
+bool has_queued_events(PageEvents& events) {
+  std::lock_guard guard(events.lock);
+  return !events.pending.empty();
 }
 
 void take_page_call(const PageCallHost& host, const json& message, bool from_local_page,

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -22,7 +23,8 @@ namespace vantorin::shell {
 // The page's listeners and the events queued for it; any thread, under `lock`.
 struct PageEvents {
   std::mutex lock;
-  std::string pending;  // "[name,payload]" items joined by ","
+  // "[name,payload]" items joined by ",", one string for each call that queued them
+  std::deque<std::string> pending;
   bool flush_scheduled = false;
   std::map<std::string, std::set<double>, std::less<>> listeners;  // event name -> listener ids
 };
@@ -34,6 +36,11 @@ void forget_listeners(PageEvents& events);
 // a flush, which then takes everything queued with `take_queued_events`.
 bool queue_events(PageEvents& events, std::string_view event, std::span<const nlohmann::json> payloads);
 std::string take_queued_events(PageEvents& events);
+// Takes the oldest of what is queued, whole calls' worth of items, up to about `budget` bytes (at
+// least one call's). When more is left, no flush is scheduled for it: the host takes it later
+// itself, and learns of it from `has_queued_events`.
+std::string take_queued_events(PageEvents& events, std::size_t budget);
+bool has_queued_events(PageEvents& events);
 
 // What routing the page's calls needs of a host; called on its main thread.
 struct PageCallHost {

@@ -96,6 +96,26 @@ TEST_F(PageCalls, ListenersDecideWhatIsQueuedAndEachBatchIsScheduledOnce) {
   EXPECT_FALSE(queue_events(events, "log", payloads));
 }
 
+TEST_F(PageCalls, ABudgetTakesTheOldestWholeCallsAndLeavesTheRestToTheHost) {
+  EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 1}}}}), 1);
+  const json first[] = {1, 2};
+  const json second[] = {3};
+  const json third[] = {"four"};
+  EXPECT_TRUE(queue_events(events, "log", first));
+  EXPECT_FALSE(queue_events(events, "log", second));
+  EXPECT_FALSE(queue_events(events, "log", third));
+
+  // One call's items go whole even when they alone exceed the budget.
+  EXPECT_EQ(take_queued_events(events, 4), R"(["log",1],["log",2])");
+  EXPECT_TRUE(has_queued_events(events));
+  // What is left is the host's to take: queuing more schedules no flush.
+  EXPECT_FALSE(queue_events(events, "log", second));
+  EXPECT_EQ(take_queued_events(events, 24), R"(["log",3],["log","four"])");
+  EXPECT_EQ(take_queued_events(events, 1000), R"(["log",3])");
+  EXPECT_FALSE(has_queued_events(events));
+  EXPECT_TRUE(queue_events(events, "log", second));
+}
+
 TEST_F(PageCalls, WindowOperationsReachTheWindowAndTheCloseHandlerDecides) {
   EXPECT_EQ(call({{"cmd", "shell:window|minimize"}}), nullptr);
   EXPECT_EQ(call({{"cmd", "shell:window|start_dragging"}}), nullptr);
