@@ -35,12 +35,13 @@ constexpr std::string_view probe_template = R"JS(
   const lines = __LINES__;
   const bridge = window.__VANTORIN__;
   const wall = (t) => performance.timeOrigin + t;
-  const written = new Float64Array(lines);
-  let arrived = 0;
+  // The probe's own work per event is one push: the lines' write times are read from them and
+  // the lags worked out once the last line shows, so the burst carries no more than the page's work.
+  const received = [];
   let firstArrival = 0;
   let shown = -1;
   let finished = false;
-  const lags = [];
+  const showings = [];  // [frame time, first line newly visible, last line newly visible]
   let frames = [];
   let recording = false;
 
@@ -60,12 +61,20 @@ constexpr std::string_view probe_template = R"JS(
   };
   const percentile = (sorted, q) => sorted[Math.floor(q * (sorted.length - 1))];
 
-  function finish(now) {
+  function finish() {
     finished = true;
     const burst = stats(frames.filter((t) => t >= firstArrival));
+    const written = new Float64Array(lines);
+    for (const line of received) {
+      const match = /^line (\d+) (\d+)/.exec(line);
+      if (match) written[Number(match[1])] = Number(match[2]) / 1000;
+    }
+    const lags = [];
+    for (const [now, from, to] of showings) for (let i = from; i <= to; i += 1) lags.push(now - written[i]);
     const sorted = Float64Array.from(lags).sort();
+    const [lastFrame] = showings[showings.length - 1];
     bridge.invoke('bench_result', {
-      visible: lags.length, last_lag_ms: now - written[lines - 1],
+      visible: lags.length, last_lag_ms: lastFrame - written[lines - 1],
       lag_p50_ms: percentile(sorted, 0.5), lag_p99_ms: percentile(sorted, 0.99), lag_max_ms: sorted[sorted.length - 1],
       idle: window.benchIdle, burst,
     });
@@ -74,11 +83,13 @@ constexpr std::string_view probe_template = R"JS(
   function onFrame(t) {
     const now = wall(t);
     if (recording) frames.push(now);
-    if (arrived > 0 && !finished) {
-      const last = Math.min(lastShown(), arrived - 1);
-      for (let i = shown + 1; i <= last; i += 1) lags.push(now - written[i]);
-      if (last > shown) shown = last;
-      if (shown === lines - 1) finish(now);
+    if (received.length > 0 && !finished) {
+      const last = Math.min(lastShown(), lines - 1);
+      if (last > shown) {
+        showings.push([now, shown + 1, last]);
+        shown = last;
+      }
+      if (shown === lines - 1) finish();
     }
     requestAnimationFrame(onFrame);
   }
@@ -89,11 +100,8 @@ constexpr std::string_view probe_template = R"JS(
   });
 
   bridge.event.listen('setup://log', (event) => {
-    const match = /^line (\d+) (\d+)/.exec(event.payload.line);
-    if (!match) return;
-    if (arrived === 0) firstArrival = performance.timeOrigin + performance.now();
-    written[Number(match[1])] = Number(match[2]) / 1000;
-    arrived += 1;
+    if (received.length === 0) firstArrival = performance.timeOrigin + performance.now();
+    received.push(event.payload.line);
   });
 
   window.addEventListener('DOMContentLoaded', async () => {
@@ -106,6 +114,13 @@ constexpr std::string_view probe_template = R"JS(
     frames = [];
     button('Instalar').click();
     (await until(() => button('Instalar agora'))).click();
+    // The burst starts once the progress screen has come in (the leaving screen's exit and this
+    // one's entrance take about 0.6 s): it measures the log, not the change of screen.
+    await until(() => {
+      const screen = document.querySelector('main [data-screen="install"]');
+      return screen && getComputedStyle(screen).opacity === '1' && screen.querySelector('[data-testid="log-view"]');
+    });
+    bridge.invoke('bench_burst');
   });
 })();
 )JS";
@@ -143,6 +158,8 @@ int main(int argc, char** argv) {
     } else if (call.command == "self_update_check") {
       shell::resolve(call.responder, nullptr);
     } else if (call.command == "start_install") {
+      shell::resolve(call.responder, nullptr);
+    } else if (call.command == "bench_burst") {
       shell::resolve(call.responder, nullptr);
       started = bench::Clock::now();
       std::thread([app, lines, &failed] {
