@@ -2,6 +2,10 @@
 
 #include "support/text.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include <cmath>
 
 namespace vantorin::events {
@@ -43,6 +47,53 @@ json error_payload(StepId id, std::string_view message, const std::vector<std::s
   return {{"logTail", json(log_tail)}, {"message", message}, {"step", step_json_name(id)}};
 }
 
+namespace {
+
+// `text` as a JSON string: quotes, backslashes and control characters escaped the way the JSON
+// library writes them, malformed UTF-8 replaced.
+void append_json_string(std::string& out, std::string_view text) {
+  const bool ascii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string cleaned = ascii ? std::string() : sanitize_utf8(text);
+  const std::string_view valid = ascii ? text : std::string_view(cleaned);
+  out += '"';
+  for (const char c : valid) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string log_payload_text(StepId id, std::string_view stream, std::string_view line,
+                             std::uint64_t ts) {
+  std::string out;
+  out.reserve(line.size() + stream.size() + 48);
+  out += "{\"line\":";
+  append_json_string(out, line);
+  out += ",\"step\":";
+  append_json_string(out, step_json_name(id));
+  out += ",\"stream\":";
+  append_json_string(out, stream);
+  out += ",\"ts\":";
+  out += std::to_string(ts);
+  out += '}';
+  return out;
+}
+
 void emit_event(const MaybeApp& app, std::string_view name, json payload) {
   if (!app) return;
   (void)shell::emit(*app, name, payload);
@@ -70,11 +121,12 @@ void emit_log_line(const MaybeApp& app, StepId id, std::string_view stream, std:
 void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
                     std::span<const std::string> lines) {
   if (!app) return;
-  std::vector<json> payloads;
+  std::vector<std::string> payloads;
   payloads.reserve(lines.size());
   for (const auto& line : lines) {
     if (trim(line).empty()) continue;
-    payloads.push_back(log_payload(id, stream, line, log_timestamp_ms(std::chrono::system_clock::now())));
+    payloads.push_back(
+        log_payload_text(id, stream, line, log_timestamp_ms(std::chrono::system_clock::now())));
   }
   if (payloads.empty()) return;
   (void)shell::emit_each(*app, "setup://log", payloads);

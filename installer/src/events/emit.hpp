@@ -47,6 +47,10 @@ std::uint64_t log_timestamp_ms(std::chrono::system_clock::time_point now);
 nlohmann::json step_payload(StepId id, StepStatus status, const std::optional<std::string>& detail);
 nlohmann::json log_payload(StepId id, std::string_view stream, std::string_view line,
                            std::uint64_t ts);
+// The same payload's text, byte for byte what `shell::payload_text` makes of `log_payload`, written
+// directly: a burst of output builds thousands of them.
+std::string log_payload_text(StepId id, std::string_view stream, std::string_view line,
+                             std::uint64_t ts);
 nlohmann::json progress_payload(StepId id, std::optional<double> pct,
                                 const std::optional<std::string>& msg);
 nlohmann::json done_payload(std::string_view install_dir, std::uint64_t elapsed_ms,

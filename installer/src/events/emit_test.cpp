@@ -1,6 +1,7 @@
 #include "events/emit.hpp"
 
 #include "shell/memory/memory_host.hpp"
+#include "support/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,26 @@ TEST(Payloads, KeysInByteOrderAndExactValues) {
   EXPECT_EQ(dump(done_payload("d", 0, {"Git: falhou", "b"})),
             R"({"elapsedMs":0,"installDir":"d","ok":true,"warnings":["Git: falhou","b"]})");
   EXPECT_EQ(dump(error_payload(StepId::registry, "m", {})), R"({"logTail":[],"message":"m","step":"registry"})");
+}
+
+// The log payload written directly is the JSON library's text of the same payload, byte for byte,
+// for every character that needs escaping and for text beyond ASCII; malformed UTF-8 comes out as
+// valid JSON carrying the line as the output reader would have cleaned it.
+TEST(Payloads, TheLogPayloadTextIsTheLibrarysText) {
+  std::string controls;
+  for (char c = 0; c < 0x20; ++c) controls += c;
+  const std::string lines[] = {"", "plain", R"(aspas " e \ barra)", controls, "del \x7f",
+                               "a\xC3\xA7\xC3\xA3o \xF0\x9F\x98\x80", "sep \xE2\x80\xA8 \xE2\x80\xA9",
+                               "</script>"};
+  for (const auto& line : lines) {
+    for (const std::string_view stream : {"stdout", "stderr", "in\"fo"}) {
+      EXPECT_EQ(log_payload_text(StepId::remove_data, stream, line, 1700000000123),
+                shell::payload_text(log_payload(StepId::remove_data, stream, line, 1700000000123)))
+          << line;
+    }
+  }
+  const auto parsed = nlohmann::json::parse(log_payload_text(StepId::git, "stdout", "a\xFF" "b\xE2\x82", 0));
+  EXPECT_EQ(parsed.at("line"), sanitize_utf8("a\xFF" "b\xE2\x82"));
 }
 
 TEST(LogLines, BlankLinesAreNotSent) {

@@ -10,6 +10,6 @@
 namespace vantorin::shell {
 
 // `[name,payload]` for each payload, joined by commas: the items of one batch, in order.
-std::string event_items(std::string_view event, std::span<const nlohmann::json> payloads);
+std::string event_items(std::string_view event, std::span<const std::string> payloads);
 
 }  // namespace vantorin::shell

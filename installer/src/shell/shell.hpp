@@ -80,13 +80,20 @@ Result<void> destroy_window(const AppHandle& app, std::string_view label);
 Result<void> minimize_window(const AppHandle& app, std::string_view label);
 Result<void> start_dragging(const AppHandle& app, std::string_view label);
 
+// A payload as the hosts send it: its JSON text, on one line, malformed UTF-8 replaced.
+inline std::string payload_text(const nlohmann::json& payload) {
+  return payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // Sends one event of that name per payload, in order, to every listener of its name; the host
-// takes the whole batch at once (one lock, one write, one delivery to the page).
+// takes the whole batch at once (one lock, one write, one delivery to the page). Each payload is
+// the JSON text of one value, as `payload_text` writes it: the hosts pass it on as it stands.
 Result<void> emit_each(const AppHandle& app, std::string_view event,
-                       std::span<const nlohmann::json> payloads);
+                       std::span<const std::string> payloads);
 // Sends an event with its JSON payload to every listener of its name.
 inline Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
-  return emit_each(app, event, std::span(&payload, 1));
+  const std::string text = payload_text(payload);
+  return emit_each(app, event, std::span(&text, 1));
 }
 
 // Opens the native folder picker without blocking; `done` gets the folder, or nothing when the

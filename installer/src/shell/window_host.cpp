@@ -67,7 +67,7 @@ void forget_listeners(PageEvents& events) {
   events.pending.clear();
 }
 
-bool queue_events(PageEvents& events, std::string_view event, std::span<const json> payloads) {
+bool queue_events(PageEvents& events, std::string_view event, std::span<const std::string> payloads) {
   if (payloads.empty()) return false;
   {
     std::lock_guard guard(events.lock);

@@ -34,7 +34,7 @@ void forget_listeners(PageEvents& events);
 
 // Queues one item per payload when the page listens to `event`; true when the host must schedule
 // a flush, which then takes everything queued with `take_queued_events`.
-bool queue_events(PageEvents& events, std::string_view event, std::span<const nlohmann::json> payloads);
+bool queue_events(PageEvents& events, std::string_view event, std::span<const std::string> payloads);
 std::string take_queued_events(PageEvents& events);
 // Takes the oldest of what is queued, whole calls' worth of items, up to about `budget` bytes (at
 // least one call's). When more is left, no flush is scheduled for it: the host takes it later

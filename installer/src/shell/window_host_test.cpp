@@ -76,7 +76,7 @@ TEST_F(PageCalls, EachCallIsAnsweredAsTheGrantAndTheOriginAllow) {
 }
 
 TEST_F(PageCalls, ListenersDecideWhatIsQueuedAndEachBatchIsScheduledOnce) {
-  const json payloads[] = {1, "two"};
+  const std::string payloads[] = {"1", R"("two")"};
   EXPECT_FALSE(queue_events(events, "log", payloads));  // nobody listens yet
   EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 4}}}}), 4);
   EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 5}}}}), 5);
@@ -98,9 +98,9 @@ TEST_F(PageCalls, ListenersDecideWhatIsQueuedAndEachBatchIsScheduledOnce) {
 
 TEST_F(PageCalls, ABudgetTakesTheOldestWholeCallsAndLeavesTheRestToTheHost) {
   EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 1}}}}), 1);
-  const json first[] = {1, 2};
-  const json second[] = {3};
-  const json third[] = {"four"};
+  const std::string first[] = {"1", "2"};
+  const std::string second[] = {"3"};
+  const std::string third[] = {R"("four")"};
   EXPECT_TRUE(queue_events(events, "log", first));
   EXPECT_FALSE(queue_events(events, "log", second));
   EXPECT_FALSE(queue_events(events, "log", third));

@@ -61,13 +61,12 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label) {
 }
 
 Result<void> emit_each(const AppHandle& app, std::string_view event,
-                       std::span<const nlohmann::json> payloads) {
+                       std::span<const std::string> payloads) {
   auto& host = *app.host;
   std::vector<memory::RecordedEvent> recorded;
   recorded.reserve(payloads.size());
   for (const auto& payload : payloads) {
-    recorded.push_back({std::string(event),
-                        payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+    recorded.push_back({std::string(event), payload});
   }
   std::function<void(const memory::RecordedEvent&)> observer;
   bool failing = false;

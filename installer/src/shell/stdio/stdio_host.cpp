@@ -194,10 +194,10 @@ Result<void> start_dragging(const AppHandle& app, std::string_view label) {
 // {"event":…,"payload":…} written out directly (the keys in the order a JSON object dumps them),
 // so the payload is not copied; a batch is one write.
 Result<void> emit_each(const AppHandle& app, std::string_view event,
-                       std::span<const nlohmann::json> payloads) {
+                       std::span<const std::string> payloads) {
   const std::string head = R"({"event":)" + dump(json(event)) + R"(,"payload":)";
   std::string lines;
-  for (const auto& payload : payloads) lines += head + dump(payload) + "}\n";
+  for (const auto& payload : payloads) lines += head + payload + "}\n";
   std::lock_guard guard(app.host->lock);
   platform::write_stdout(lines);
   return {};

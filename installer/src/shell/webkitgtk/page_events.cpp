@@ -77,7 +77,7 @@ void schedule_flush(const std::weak_ptr<Host>& host, guint delay_ms) {
 }  // namespace webkitgtk
 
 Result<void> emit_each(const AppHandle& app, std::string_view event,
-                       std::span<const nlohmann::json> payloads) {
+                       std::span<const std::string> payloads) {
   Host& host = *app.host;
   if (!host.window_alive) return {};
   // g_timeout_add is safe from any thread; the flush runs on the main loop.

@@ -21,7 +21,7 @@ void flush_events(Host& host) {
 }  // namespace webview2
 
 Result<void> emit_each(const AppHandle& app, std::string_view event,
-                       std::span<const nlohmann::json> payloads) {
+                       std::span<const std::string> payloads) {
   Host& host = *app.host;
   if (!host.window_alive) return {};
   // PostMessage is safe from any thread; the UI thread starts the batch's short timer.
