@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useState } from 'react';
 import { LazyMotion, domAnimation, m, useAnimationControls, useMotionValue } from 'framer-motion';
 import { useClosingFade } from '../hooks/useClosingFade';
 import { useIntro } from '../hooks/useIntro';
@@ -30,6 +30,12 @@ export function SetupApp() {
   const shellOpacity = useMotionValue(0);
   useClosingFade(shell);
   const intro = useIntro(shell);
+  // The first render holds what the window's first frame shows: the intro's tile over the shell,
+  // still at opacity 0. Once it has asked for the window (the intro's layout effect, just above),
+  // the title bar and the screens join in a second render in the same task, so both are in the
+  // document before the web view paints anything.
+  const [shellFilled, setShellFilled] = useState(false);
+  useLayoutEffect(() => setShellFilled(true), []);
 
   const { reset: resetSteps } = run;
   const { clearError, fail } = outcome;
@@ -56,22 +62,24 @@ export function SetupApp() {
         style={{ opacity: shellOpacity }}
         animate={shell}
       >
-        <TitleBar subtitle={subtitleFor(plan)} />
-        <ScreenRouter
-          screen={screen}
-          setScreen={setScreen}
-          {...startup}
-          rows={rows}
-          steps={run.steps}
-          progress={run.progress}
-          log={log}
-          done={outcome.done}
-          error={outcome.error}
-          beginInstall={controller.beginInstall}
-          beginRemoval={controller.beginRemoval}
-          onRetry={controller.onRetry}
-          finish={controller.finish}
-        />
+        {shellFilled && <TitleBar subtitle={subtitleFor(plan)} />}
+        {shellFilled && (
+          <ScreenRouter
+            screen={screen}
+            setScreen={setScreen}
+            {...startup}
+            rows={rows}
+            steps={run.steps}
+            progress={run.progress}
+            log={log}
+            done={outcome.done}
+            error={outcome.error}
+            beginInstall={controller.beginInstall}
+            beginRemoval={controller.beginRemoval}
+            onRetry={controller.onRetry}
+            finish={controller.finish}
+          />
+        )}
       </m.div>
       {intro.visible && <Splash tile={intro.tile} overlay={intro.overlay} />}
     </LazyMotion>
