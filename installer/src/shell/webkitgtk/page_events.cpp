@@ -17,7 +17,9 @@ namespace webkitgtk {
 namespace {
 
 constexpr guint batch_interval_ms = 8;
-constexpr std::size_t batch_budget = 512 * 1024;
+// Larger batches show a burst's last lines sooner, smaller ones draw more frames during it; at
+// 1 MiB (about 7,000 log lines) a 20,000-line burst takes three.
+constexpr std::size_t batch_budget = 1024 * 1024;
 
 struct FlushTask {
   std::weak_ptr<Host> host;
