@@ -5,9 +5,18 @@
 # Prints every run, the medians and the ratio. Further setup programs (another build's
 # vantorin-setup, for a before and after) run in the same alternation, each with its own ratio.
 #
-#   bench/startup/run_startup_bench.sh <build folder> [runs] [other vantorin-setup ...]
+# With --phases, where vantorin-setup's start-up goes instead: its phases (phase_probe.cpp) in
+# milliseconds after the process start, the median of each over the runs, for each setup program
+# (no reference); each run ends 1.5 s after the window is shown.
+#
+#   bench/startup/run_startup_bench.sh [--phases] <build folder> [runs] [other vantorin-setup ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+program=benchmark
+if [ "${1:-}" = --phases ]; then
+  program=phases
+  shift
+fi
 build=$(cd "$1" && pwd)
 runs=${2:-7}
 others=("${@:3}")
@@ -17,7 +26,8 @@ cleanup() { stop_desktop; rm -rf "$work"; }
 trap cleanup EXIT
 make_profile "$work"
 start_desktop "$work"
-python3 - "$build" "$runs" "$work" "${others[@]}" <<'PY'
+benchmark() {
+  python3 - "$build" "$runs" "$work" "${others[@]}" <<'PY'
 import os, signal, statistics, subprocess, sys, time
 build, runs, work, others = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
 show_mark = {"LD_PRELOAD": f"{build}/bench/startup/libstartup_show_mark.so"}
@@ -79,3 +89,51 @@ for name in programs:
           f"({min(times[name]):.0f} to {max(times[name]):.0f}), ratio {ours / ref:.2f}")
 print(f"load average: {os.getloadavg()[0]:.1f}")
 PY
+}
+
+phases() {
+  python3 - "$build" "$runs" "$work" "${others[@]}" <<'PY'
+import collections, os, re, signal, statistics, subprocess, sys, time
+build, runs, work, others = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+probe = f"{build}/bench/startup/libstartup_phase_probe.so"
+programs = [f"{build}/installer/programs/vantorin-setup"] + [os.path.abspath(p) for p in others]
+line = re.compile(r"PHASE (\d+\.\d+) (\S+)")
+
+def once(program):
+    out = os.path.join(work, "phases.txt")
+    start = time.time_ns() / 1e6  # CLOCK_REALTIME, as the marks
+    with open(out, "w") as sink:
+        child = subprocess.Popen([program], env=dict(os.environ, LD_PRELOAD=probe), stdout=sink,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and child.poll() is None:
+            if "window_shown" in open(out).read():
+                break
+            time.sleep(0.005)
+        time.sleep(1.5)  # the page's console lines arrive later than the window
+        if child.poll() is None:
+            os.killpg(child.pid, signal.SIGKILL)
+        child.wait()
+    marks = {}
+    for text in open(out):
+        if m := line.search(text):
+            marks.setdefault(m.group(2), float(m.group(1)) - start)
+    time.sleep(0.3)
+    return marks
+
+for program in programs:  # warm the file cache; not counted
+    once(program)
+phases = {program: collections.defaultdict(list) for program in programs}
+for _ in range(runs):
+    for program in programs:
+        for name, at in once(program).items():
+            phases[program][name].append(at)
+for program in programs:
+    print(f"{program}: median ms after the process start ({runs} runs)")
+    for name, values in sorted(phases[program].items(), key=lambda item: statistics.median(item[1])):
+        print(f"  {statistics.median(values):7.1f}  {name}" + ("" if len(values) == runs else f" ({len(values)} runs)"))
+print(f"load average: {os.getloadavg()[0]:.1f}")
+PY
+}
+
+"$program"
