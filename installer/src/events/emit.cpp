@@ -4,8 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include <cmath>
 
 namespace vantorin::events {
@@ -52,7 +50,7 @@ namespace {
 // `text` as a JSON string: quotes, backslashes and control characters escaped the way the JSON
 // library writes them, malformed UTF-8 replaced.
 void append_json_string(std::string& out, std::string_view text) {
-  const bool ascii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = is_ascii(text);
   const std::string cleaned = ascii ? std::string() : sanitize_utf8(text);
   const std::string_view valid = ascii ? text : std::string_view(cleaned);
   out += '"';

@@ -61,15 +61,16 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string sanitize_utf8(std::string_view bytes) {
   // Text that is all ASCII, as most output is, is copied as it stands.
-  const auto first_non_ascii =
-      std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  std::size_t pos = static_cast<std::size_t>(first_non_ascii - bytes.begin());
+  if (is_ascii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
-  out.append(bytes.substr(0, pos));
-  while (pos < bytes.size()) append_utf8(out, next_code_point(bytes, pos));
+  for (std::size_t pos = 0; pos < bytes.size();) append_utf8(out, next_code_point(bytes, pos));
   return out;
 }
 

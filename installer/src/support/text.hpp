@@ -12,6 +12,8 @@ std::u16string utf8_to_utf16(std::string_view text);
 std::string utf16_to_utf8(std::u16string_view text);
 // Replaces each malformed UTF-8 sequence with U+FFFD.
 std::string sanitize_utf8(std::string_view bytes);
+// No byte of `text` is beyond ASCII.
+bool is_ascii(std::string_view text);
 
 // A path as text: every character kept, unpaired surrogates or bad bytes as U+FFFD.
 std::string path_to_text(const std::filesystem::path& path);

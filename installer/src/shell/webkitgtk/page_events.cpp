@@ -69,8 +69,8 @@ gboolean flush_events(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void schedule_flush(const std::weak_ptr<Host>& host, guint delay_ms) {
-  g_timeout_add_full(G_PRIORITY_DEFAULT, delay_ms, flush_events, new FlushTask{host},
+void schedule_flush(const std::weak_ptr<Host>& host) {
+  g_timeout_add_full(G_PRIORITY_DEFAULT, batch_interval_ms, flush_events, new FlushTask{host},
                      [](gpointer data) { delete static_cast<FlushTask*>(data); });
 }
 
@@ -84,7 +84,7 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
   if (!host.window_alive) return {};
   // g_timeout_add is safe from any thread; the flush runs on the main loop.
   if (queue_events(host.events, event, payloads)) {
-    webkitgtk::schedule_flush(host.self, webkitgtk::batch_interval_ms);
+    webkitgtk::schedule_flush(host.self);
   }
   return {};
 }
