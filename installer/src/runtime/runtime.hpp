@@ -6,6 +6,7 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/defer.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
@@ -31,11 +32,15 @@ std::string describe_exception(std::exception_ptr e);
 // Called when a spawned task ends by throwing: the fault is reported, never fatal.
 void report_task_fault(std::exception_ptr e);
 
-// Runs `task` on the worker pool; nothing waits for it. The task never starts inside the caller:
-// `co_spawn` dispatches its first step, which on a worker thread would run the task inline up to
-// its first suspension, so the start is posted and the caller goes on at once.
+// Runs `task` on the worker pool; nothing waits for it. The task never runs inside its caller, and
+// from a worker it starts only once the caller's current step is over (the caller returns or
+// suspends): the start is deferred to the end of that step, so whatever the caller does before
+// it suspends (a command's answer to the page) comes before anything the task does. Posted, the
+// start could go to another worker at once and race the caller; started directly, `co_spawn`
+// would run the task inline up to its first suspension. From any other thread the start is
+// posted.
 inline void spawn(asio::awaitable<void> task) {
-  asio::post(workers(), [task = std::move(task)]() mutable {
+  asio::defer(workers(), [task = std::move(task)]() mutable {
     asio::co_spawn(workers(), std::move(task), [](std::exception_ptr e) {
       if (e) report_task_fault(e);
     });

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -56,6 +58,27 @@ TEST(Runtime, ASpawnedTaskStartsAfterItsCallerGoesOn) {
     co_return;
   }(caller_went_on, went_on, task_saw));
   EXPECT_TRUE(task_saw.get_future().get());
+}
+
+// Nor does it start beside its caller on another worker while the caller's step still runs: what
+// the caller does after `spawn`, up to its next suspension, comes first (a command answers before
+// its task's first event). The caller dawdles after `spawn`, long enough for an idle worker to
+// have picked a posted task up.
+TEST(Runtime, ASpawnedTaskStartsOnlyOnceItsCallersStepIsOver) {
+  for (int run = 0; run < 20; ++run) {
+    std::atomic<bool> step_over{false};
+    std::promise<bool> task_saw;
+    block_on([](std::atomic<bool>& step_over, std::promise<bool>& task_saw) -> asio::awaitable<void> {
+      spawn([](std::atomic<bool>* step_over, std::promise<bool>* saw) -> asio::awaitable<void> {
+        saw->set_value(step_over->load());
+        co_return;
+      }(&step_over, &task_saw));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      step_over = true;
+      co_return;
+    }(step_over, task_saw));
+    ASSERT_TRUE(task_saw.get_future().get()) << "run " << run;
+  }
 }
 
 TEST(Channel, DeliversEverySentValueInOrderThenCloses) {
