@@ -9,6 +9,9 @@
 namespace vantorin::commands {
 
 void finish(const shell::AppHandle& app, SetupState& state, bool launch) {
+  // Once per process: a second call while the first one closes (a double click on the done
+  // screen) would start the application again.
+  if (state.finishing.exchange(true)) return;
   const bool removal = state.mode == "uninstall";
   if (launch && !removal) {
     std::lock_guard guard(state.install_dir_lock);

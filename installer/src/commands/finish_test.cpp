@@ -98,6 +98,7 @@ TEST_F(FinishTest, NothingIsStartedWithoutLaunchWithoutAnAcceptedFolderOrInARemo
                        Case{"uninstall", true, true}}) {
     exit.code.reset();
     shell::memory::clear_records(app);
+    state = std::make_shared<SetupState>();  // a process of its own
     if (c.folder_accepted) state->install_dir = install;
     else state->install_dir.reset();
     const auto start = call_finish(c.mode, c.launch);
@@ -105,6 +106,16 @@ TEST_F(FinishTest, NothingIsStartedWithoutLaunchWithoutAnAcceptedFolderOrInARemo
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(record));
+}
+
+// A double click on the done screen: the second call answers, and starts and closes nothing.
+TEST_F(FinishTest, OnlyTheFirstCallDoesAnything) {
+  state->install_dir = install;
+  const auto start = call_finish("install", false);
+  call_finish("install", true);
+  expect_delayed_exit(start);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(record)) << "the second call started the application";
 }
 
 TEST_F(FinishTest, AMissingApplicationIsIgnored) {
@@ -118,6 +129,7 @@ TEST_F(FinishTest, WithoutTheWindowTheProcessEndsAtOnceAndThePageIsNotTold) {
   for (const char* mode : {"install", "uninstall"}) {
     exit.code.reset();
     shell::memory::clear_records(app);
+    state = std::make_shared<SetupState>();
     call_finish(mode, false);
     EXPECT_EQ(exit.code, 0) << mode;  // already, before finish answered
     EXPECT_TRUE(shell::memory::events(app).empty());

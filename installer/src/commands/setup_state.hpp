@@ -24,6 +24,9 @@ struct SetupState {
   // A self-update apply is running, or has succeeded and the process is ending: a second one
   // would download over the same file. Taken by exchange, given back when the apply failed.
   std::atomic<bool> updating{false};
+
+  // `finish` has run: the process is ending. Taken by exchange, never given back.
+  std::atomic<bool> finishing{false};
 };
 
 }  // namespace vantorin::commands
