@@ -224,6 +224,71 @@ function check(cond, msg) {
   if (!cond) throw new Error(msg);
 }
 
+/**
+ * Everything the screen holds is inside the window: no text reaches past the window's right
+ * edge or out of the box that clips it, no box scrolls sideways, and every button (and the given
+ * extra elements) lies whole inside the window and inside every box that clips it, so it can be
+ * seen and clicked without scrolling.
+ */
+async function fitsWindow(page, extra = []) {
+  const problems = await page.evaluate((extraSelectors) => {
+    const out = [];
+    const W = window.innerWidth;
+    const H = window.innerHeight;
+    const main = document.querySelector('main');
+    const clips = (el) => {
+      const list = [];
+      for (let a = el.parentElement; a; a = a.parentElement) {
+        const o = getComputedStyle(a);
+        if (o.overflowX !== 'visible' || o.overflowY !== 'visible') list.push(a);
+      }
+      return list;
+    };
+    const name = (el) => (el.textContent ?? '').trim().slice(0, 40);
+    const walker = document.createTreeWalker(main, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (!n.textContent.trim()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(n);
+      for (const r of range.getClientRects()) {
+        if (r.right > W + 0.5 || r.left < -0.5) out.push(`text "${n.textContent.trim().slice(0, 40)}" runs to x ${r.right.toFixed(0)}`);
+        for (const c of clips(n.parentElement)) {
+          const b = c.getBoundingClientRect();
+          if (r.right > b.right + 0.5 || r.left < b.left - 0.5)
+            out.push(`text "${n.textContent.trim().slice(0, 40)}" is cut by its box at x ${b.right.toFixed(0)}`);
+        }
+      }
+    }
+    for (const el of main.querySelectorAll('*')) {
+      const o = getComputedStyle(el);
+      if (o.overflowX !== 'visible' && el.scrollWidth > el.clientWidth + 1)
+        out.push(`a box scrolls sideways (${el.scrollWidth} > ${el.clientWidth}): "${name(el)}"`);
+    }
+    const whole = [...main.querySelectorAll('button'), ...extraSelectors.flatMap((s) => [...document.querySelectorAll(s)])];
+    for (const el of whole) {
+      const r = el.getBoundingClientRect();
+      if (r.left < 0 || r.top < 0 || r.right > W || r.bottom > H)
+        out.push(`"${name(el) || el.className}" is outside the window (${r.left.toFixed(0)},${r.top.toFixed(0)}-${r.right.toFixed(0)},${r.bottom.toFixed(0)})`);
+      for (const c of clips(el)) {
+        const b = c.getBoundingClientRect();
+        if (r.top < b.top - 0.5 || r.bottom > b.bottom + 0.5 || r.left < b.left - 0.5 || r.right > b.right + 0.5)
+          out.push(`"${name(el) || el.className}" is hidden by a box that clips it`);
+      }
+    }
+    return out;
+  }, extra);
+  check(problems.length === 0, [...new Set(problems)].slice(0, 4).join('; '));
+}
+
+// A folder of 200 characters without a blank, as a user may type or pick one.
+const LONG_FOLDER = `C:\\Users\\ana\\${'Projetos-e-Clientes-2026_'.repeat(8)}`.slice(0, 191) + '\\Vantorin';
+const LONG_WARNINGS = [
+  'Git: winget falhou (exit code: 0x8a15000f) e o instalador de reserva também não concluiu: o download de https://github.com/git-for-windows/git/releases/download/v2.50.0.windows.1/Git-2.50.0-64-bit.exe foi interrompido',
+  'Claude Code CLI: o instalador não respondeu a tempo; rode o verificador do app depois que a rede voltar',
+  `Node.js LTS: não consegui colocar ${LONG_FOLDER} no PATH do usuário`,
+  'GitHub CLI: winget falhou (exit code: 0x8a150014) — NoApplicableInstallers_NoApplicableInstallers_NoApplicableInstallers',
+];
+
 const installAnswers = (p, extra = {}) => ({
   setup_plan: { ok: p },
   self_update_check: { ok: null },
@@ -529,6 +594,79 @@ const scenarios = [
       await page.getByRole('button', { name: 'Abrir Vantorin' }).waitFor();
       await page.getByRole('button', { name: 'Concluir' }).waitFor();
       await page.waitForTimeout(500);
+    },
+  },
+  {
+    name: '16-done-long-texts',
+    bridge: true,
+    answers: installAnswers(plan()),
+    async run(page) {
+      await settled(page);
+      await toProgress(page);
+      check(LONG_FOLDER.length === 200, `the folder has ${LONG_FOLDER.length} characters`);
+      await emit(page, 'setup://done', { elapsedMs: 48750, installDir: LONG_FOLDER, ok: true, warnings: LONG_WARNINGS });
+      await visible(page, 'Vantorin instalado');
+      await page.getByRole('button', { name: 'Abrir Vantorin' }).waitFor();
+      await page.waitForTimeout(700);
+      await fitsWindow(page, ['main svg.lucide-check']);
+      // The text block scrolls to its last warning; the buttons stay where they are.
+      const text = page.locator('[data-testid=done-text]');
+      check(await text.evaluate((el) => el.scrollHeight > el.clientHeight), 'the text block should scroll at this length');
+      await text.evaluate((el) => (el.scrollTop = el.scrollHeight));
+      await visible(page, 'O verificador do próprio app pode concluir o que faltou.');
+      await fitsWindow(page);
+      await page.getByRole('button', { name: 'Abrir Vantorin' }).click();
+      await page.getByRole('button', { name: 'Concluir' }).click({ force: true });
+      const finishes = (await calls(page)).filter((x) => x.cmd === 'finish');
+      check(JSON.stringify(finishes.map((f) => f.args)) === '[{"launch":true}]', `finish calls: ${JSON.stringify(finishes)}`);
+    },
+  },
+  {
+    name: '17-confirm-long-folder',
+    bridge: true,
+    answers: installAnswers({ ...removalPlan, origin: LONG_FOLDER }),
+    async run(page) {
+      await settled(page);
+      await visible(page, 'Remover o Vantorin?');
+      await visible(page, LONG_FOLDER);
+      await fitsWindow(page);
+    },
+  },
+  {
+    name: '18-refusal-back',
+    bridge: true,
+    answers: installAnswers(plan(), {
+      start_install: {
+        err: `a pasta ${plan().default_dir} já contém outros arquivos; escolha uma pasta vazia, nova ou de uma instalação do Vantorin`,
+      },
+      pick_install_dir: { ok: 'D:\\Apps' },
+    }),
+    async run(page) {
+      await settled(page);
+      await page.getByRole('button', { name: 'Instalar', exact: true }).click();
+      await visible(page, 'Opções de instalação');
+      await page.waitForTimeout(400);
+      await page.getByText('Atalho na Área de trabalho').click();
+      await page.getByRole('button', { name: 'Instalar agora' }).click();
+      const strip = page.getByRole('alert');
+      await strip.waitFor();
+      await page.waitForTimeout(500);
+      await fitsWindow(page);
+      // The refusal reads whole on two lines; the tooltip holds it too.
+      const message = strip.locator('span').first();
+      const { lines, cut, title } = await message.evaluate((el) => ({
+        lines: Math.round(el.getBoundingClientRect().height / parseFloat(getComputedStyle(el).lineHeight)),
+        cut: el.scrollHeight > el.clientHeight + 1,
+        title: el.title,
+      }));
+      check(lines === 2 && !cut, `the refusal takes ${lines} lines${cut ? ', cut' : ''}`);
+      check(title.endsWith('de uma instalação do Vantorin'), `tooltip: ${title}`);
+      await strip.getByRole('button', { name: 'Voltar' }).click();
+      await visible(page, 'Opções de instalação');
+      check(!(await page.getByLabel('Atalho na Área de trabalho').isChecked()), 'the unticked option should stay unticked');
+      await page.getByRole('button', { name: 'Alterar…' }).click();
+      await visible(page, 'D:\\Apps\\Vantorin');
+      await page.waitForTimeout(300);
     },
   },
   {

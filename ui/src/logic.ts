@@ -165,6 +165,23 @@ export function initialChoices(plan: SetupPlan): OptionChoices {
   };
 }
 
+/**
+ * The choices that gave `opts`, shown again when the user goes back to change the folder or an
+ * option after a refused or failed installation. A tool the plan found stays as the defaults
+ * have it: its card is disabled and nothing was asked of it.
+ */
+export function choicesFromOptions(plan: SetupPlan, opts: InstallOptions): OptionChoices {
+  const defaults = initialChoices(plan);
+  return {
+    folder: opts.install_dir,
+    desktop: opts.desktop_shortcut,
+    path: opts.add_to_path,
+    node: depFound(plan.deps, 'node') ? defaults.node : opts.install_node,
+    gh: depFound(plan.deps, 'gh') ? defaults.gh : opts.install_gh,
+    kill: opts.kill_running,
+  };
+}
+
 export function buildInstallOptions(plan: SetupPlan, c: OptionChoices): InstallOptions {
   return {
     install_dir: c.folder,

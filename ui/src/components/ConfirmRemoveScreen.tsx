@@ -14,7 +14,8 @@ export interface ConfirmRemoveScreenProps {
 export function ConfirmRemoveScreen({ plan, onConfirm }: ConfirmRemoveScreenProps) {
   const [removeData, setRemoveData] = useState(false);
   return (
-    <div className="flex h-full flex-col items-center justify-center gap-5 px-10">
+    // As on the done screen: the text column shrinks and scrolls before anything leaves the window.
+    <div className="flex h-full flex-col items-center justify-center gap-5 px-10 py-5">
       <div
         className={
           'flex h-14 w-14 shrink-0 items-center justify-center rounded-[18px] border ' +
@@ -24,10 +25,10 @@ export function ConfirmRemoveScreen({ plan, onConfirm }: ConfirmRemoveScreenProp
         <Trash2 size={24} strokeWidth={1.8} className="text-err" />
       </div>
 
-      <div className="flex flex-col items-center gap-1.5 text-center">
+      <div className="flex min-h-0 w-full flex-col items-center gap-1.5 overflow-y-auto text-center">
         <h1 className="text-[19px] font-[650] tracking-tight text-ink">Remover o Vantorin?</h1>
         <p className="max-w-[440px] text-[12.5px] leading-relaxed text-ink-2">
-          Serão removidos: o app em <span className="font-mono text-[11px]">{plan.origin ?? '?'}</span>, os
+          Serão removidos: o app em <span className="font-mono text-[11px] wrap-anywhere">{plan.origin ?? '?'}</span>, os
           atalhos, o comando do terminal (PATH) e o registro do Windows.
         </p>
         <p className="text-[11.5px] text-muted">
@@ -39,7 +40,7 @@ export function ConfirmRemoveScreen({ plan, onConfirm }: ConfirmRemoveScreenProp
         )}
       </div>
 
-      <div className="w-full max-w-[460px]">
+      <div className="w-full max-w-[460px] shrink-0">
         <CheckOption
           checked={removeData}
           onChange={setRemoveData}
@@ -48,7 +49,7 @@ export function ConfirmRemoveScreen({ plan, onConfirm }: ConfirmRemoveScreenProp
         />
       </div>
 
-      <div className="flex items-center gap-2.5">
+      <div className="flex shrink-0 items-center gap-2.5">
         <SecondaryButton onClick={() => closeWindow()}>Cancelar</SecondaryButton>
         <DangerButton className="px-6!" onClick={() => onConfirm(removeData)}>
           Remover

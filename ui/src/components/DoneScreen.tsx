@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { m } from 'framer-motion';
 import { Check } from 'lucide-react';
 import { elapsedText } from '../logic';
@@ -24,11 +24,21 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
     chimeDone();
   }, []);
 
+  // One click: the buttons are done once either has been pressed (the window is closing).
+  const [closing, setClosing] = useState(false);
+  const once = (action: () => void) => () => {
+    if (closing) return;
+    setClosing(true);
+    action();
+  };
+
   const install = mode === 'install';
   const warnings = done.warnings ?? [];
 
+  // Centred while it fits; a text block taller than the window shrinks and scrolls, so the badge
+  // and the buttons stay in view.
   return (
-    <div className="flex h-full flex-col items-center justify-center gap-5 px-10 text-center">
+    <div className="flex h-full flex-col items-center justify-center gap-5 px-10 py-5 text-center">
       <m.div
         className="shrink-0"
         initial={{ scale: 0.6, opacity: 0 }}
@@ -44,7 +54,8 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
       </m.div>
 
       <m.div
-        className="flex flex-col items-center gap-1.5"
+        data-testid="done-text"
+        className="flex min-h-0 w-full flex-col items-center gap-1.5 overflow-y-auto"
         initial={{ opacity: 0, y: 8 }}
         animate={{ opacity: 1, y: 0 }}
         transition={{ delay: 0.12, duration: 0.35, ease: EASE }}
@@ -56,7 +67,7 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
           {install ? (
             <>
               Pronto em <span className="tnum font-mono text-acc">{elapsedText(done.elapsedMs)}s</span> — instalado
-              em <span className="font-mono text-[11px]">{done.installDir}</span>
+              em <span className="font-mono text-[11px] wrap-anywhere">{done.installDir}</span>
             </>
           ) : (
             'Git e Claude CLI permanecem instalados (ferramentas compartilhadas).'
@@ -66,12 +77,12 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
           <div
             data-testid="warnings"
             className={
-              'mt-2 flex max-w-[460px] flex-col gap-1 rounded-(--r-ctl) border border-[rgba(var(--warn-rgb),0.4)] ' +
-              'bg-[rgba(var(--warn-rgb),0.08)] px-3 py-2 text-left'
+              'mt-2 flex w-full max-w-[460px] shrink-0 flex-col gap-1 rounded-(--r-ctl) border ' +
+              'border-[rgba(var(--warn-rgb),0.4)] bg-[rgba(var(--warn-rgb),0.08)] px-3 py-2 text-left'
             }
           >
             {warnings.map((w, i) => (
-              <div key={i} className="text-[11px] leading-snug text-warn">
+              <div key={i} className="text-[11px] leading-snug wrap-anywhere text-warn">
                 {w}
               </div>
             ))}
@@ -81,20 +92,22 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
       </m.div>
 
       <m.div
-        className="flex items-center gap-2.5"
+        className="flex shrink-0 items-center gap-2.5"
         initial={{ opacity: 0, y: 8 }}
         animate={{ opacity: 1, y: 0 }}
         transition={{ delay: 0.24, duration: 0.35, ease: EASE }}
       >
         {install ? (
           <>
-            <SecondaryButton onClick={onClose}>Concluir</SecondaryButton>
-            <PrimaryButton className="px-6!" onClick={onLaunch}>
+            <SecondaryButton onClick={once(onClose)} disabled={closing}>
+              Concluir
+            </SecondaryButton>
+            <PrimaryButton className="px-6!" onClick={once(onLaunch)} disabled={closing}>
               Abrir Vantorin
             </PrimaryButton>
           </>
         ) : (
-          <PrimaryButton className="px-8!" onClick={onClose}>
+          <PrimaryButton className="px-8!" onClick={once(onClose)} disabled={closing}>
             Fechar
           </PrimaryButton>
         )}

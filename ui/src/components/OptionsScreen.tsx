@@ -1,7 +1,14 @@
 import { useState } from 'react';
 import { CircleCheck, CircleDashed, FolderOpen } from 'lucide-react';
 import { invokeCommand } from '../bridge';
-import { buildInstallOptions, findDep, folderFromPick, initialChoices, type OptionChoices } from '../logic';
+import {
+  buildInstallOptions,
+  choicesFromOptions,
+  findDep,
+  folderFromPick,
+  initialChoices,
+  type OptionChoices,
+} from '../logic';
 import type { InstallOptions, SetupPlan, StepId } from '../types';
 import { CheckOption } from './CheckOption';
 import { PrimaryButton } from './PrimaryButton';
@@ -9,6 +16,8 @@ import { SecondaryButton } from './SecondaryButton';
 
 export interface OptionsScreenProps {
   plan: SetupPlan;
+  /** The choices to show instead of the defaults (the user came back to change one). */
+  initial?: InstallOptions | null;
   onBack: () => void;
   onInstall: (opts: InstallOptions) => void;
 }
@@ -46,8 +55,8 @@ function delay(ms: number) {
   return { animationDelay: `${ms}ms` };
 }
 
-export function OptionsScreen({ plan, onBack, onInstall }: OptionsScreenProps) {
-  const [c, setC] = useState<OptionChoices>(() => initialChoices(plan));
+export function OptionsScreen({ plan, initial, onBack, onInstall }: OptionsScreenProps) {
+  const [c, setC] = useState<OptionChoices>(() => (initial ? choicesFromOptions(plan, initial) : initialChoices(plan)));
   const set = (patch: Partial<OptionChoices>) => setC((prev) => ({ ...prev, ...patch }));
 
   const node = findDep(plan.deps, 'node');

@@ -15,9 +15,13 @@ export interface ProgressScreenProps {
   log: LogFeed;
   error: RunError | null;
   onRetry: () => void;
+  /** Offered beside the retry when the run can go back to change what it was started with. */
+  onBack?: () => void;
 }
 
-export function ProgressScreen({ title, rows, steps, progress, log, error, onRetry }: ProgressScreenProps) {
+const STRIP_BUTTON = 'shrink-0 px-3! py-1.5! text-[11.5px]!';
+
+export function ProgressScreen({ title, rows, steps, progress, log, error, onRetry, onBack }: ProgressScreenProps) {
   const pct = useMemo(() => overallPercent(rows, steps, progress), [rows, steps, progress]);
   return (
     <div className="flex h-full flex-col gap-3 px-8 py-5">
@@ -57,10 +61,20 @@ export function ProgressScreen({ title, rows, steps, progress, log, error, onRet
             'bg-[rgba(var(--err-rgb),0.1)] px-3 py-2'
           }
         >
-          <span className="min-w-0 flex-1 truncate text-[12px] text-err" title={error.message}>
+          {/* A refusal says what to change: it shows whole, on more lines when it must (wrapped
+              anywhere in a long folder), scrolling only past four. */}
+          <span
+            className="max-h-[72px] min-w-0 flex-1 overflow-y-auto text-[12px] wrap-anywhere text-err"
+            title={error.message}
+          >
             {error.message}
           </span>
-          <SecondaryButton className="shrink-0 px-3! py-1.5! text-[11.5px]!" onClick={onRetry}>
+          {onBack && (
+            <SecondaryButton className={STRIP_BUTTON} onClick={onBack}>
+              Voltar
+            </SecondaryButton>
+          )}
+          <SecondaryButton className={STRIP_BUTTON} onClick={onRetry}>
             Tentar novamente
           </SecondaryButton>
         </div>

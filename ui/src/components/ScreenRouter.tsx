@@ -34,6 +34,8 @@ export interface ScreenRouterProps {
   plan: SetupPlan | null;
   bootError: string | null;
   selfUpdate: UpdateInfo | null;
+  updatePending: boolean;
+  applyUpdate(offer: UpdateInfo): void;
   rows: Row[];
   steps: StepRecords;
   progress: StepProgress;
@@ -43,6 +45,10 @@ export interface ScreenRouterProps {
   beginInstall(opts: InstallOptions): void;
   beginRemoval(removeUserData: boolean): void;
   onRetry(): void;
+  backToOptions(): void;
+  backToWelcome(): void;
+  /** The choices the options screen opens with (none: the plan's defaults). */
+  keptOptions: InstallOptions | null;
   finish(launch: boolean): void;
 }
 
@@ -53,7 +59,17 @@ function ScreenFor(p: ScreenRouterProps): React.ReactNode {
     case 'boot':
       return <BootView bootError={p.bootError} />;
     case 'welcome':
-      return plan && <WelcomeScreen plan={plan} selfUpdate={p.selfUpdate} onContinue={() => p.setScreen('options')} />;
+      return (
+        plan && (
+          <WelcomeScreen
+            plan={plan}
+            selfUpdate={p.selfUpdate}
+            updatePending={p.updatePending}
+            onApplyUpdate={p.applyUpdate}
+            onContinue={() => p.setScreen('options')}
+          />
+        )
+      );
     default:
       return <LaterScreenFor {...p} />;
   }
@@ -64,7 +80,9 @@ function LaterScreenFor(p: ScreenRouterProps): React.ReactNode {
   const { ConfirmRemoveScreen, DoneScreen, OptionsScreen, ProgressScreen } = useLaterScreens();
   switch (p.screen) {
     case 'options':
-      return plan && <OptionsScreen plan={plan} onBack={() => p.setScreen('welcome')} onInstall={p.beginInstall} />;
+      return (
+        plan && <OptionsScreen plan={plan} initial={p.keptOptions} onBack={p.backToWelcome} onInstall={p.beginInstall} />
+      );
     case 'install':
     case 'removing':
       return (
@@ -76,6 +94,7 @@ function LaterScreenFor(p: ScreenRouterProps): React.ReactNode {
           log={p.log}
           error={p.error}
           onRetry={p.onRetry}
+          onBack={p.screen === 'install' ? p.backToOptions : undefined}
         />
       );
     case 'done':

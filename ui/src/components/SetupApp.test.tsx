@@ -1,10 +1,10 @@
 import { StrictMode } from 'react';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MotionGlobalConfig } from 'framer-motion';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { NO_BRIDGE_MESSAGE } from '../bridge';
 import { dep, install, makeBridge, makePlan, reject, type FakeBridge } from '../test/fakeBridge';
-import type { SetupPlan } from '../types';
+import type { InstallOptions, SetupPlan } from '../types';
 import { coverScale, resetIntroForTests } from '../hooks/useIntro';
 import { SetupApp } from './SetupApp';
 
@@ -16,6 +16,8 @@ vi.mock('../sound', async (orig) => ({
   chimeIntro: () => void chimes.intro++,
 }));
 
+const REFUSAL =
+  'a pasta C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin já contém outros arquivos; escolha uma pasta vazia, nova ou de uma instalação do Vantorin';
 const HINT = 'Gere o setup com scripts/build-installer.ps1 e rode o exe resultante.';
 const flush = () => act(async () => {});
 
@@ -236,10 +238,12 @@ describe('the install run', () => {
     await screen.findByText('Vantorin instalado');
     screen.getByText('60.0s');
     await waitFor(() => expect(chimes.done).toBe(1));
-    fireEvent.click(screen.getByRole('button', { name: 'Abrir Vantorin' }));
-    expect(b.callsOf('finish').at(-1)!.args).toEqual({ launch: true });
+    // A double click, then the other button: one finish, the first one.
+    const launch = screen.getByRole('button', { name: 'Abrir Vantorin' });
+    fireEvent.click(launch);
+    fireEvent.click(launch);
     fireEvent.click(screen.getByRole('button', { name: 'Concluir' }));
-    expect(b.callsOf('finish').at(-1)!.args).toEqual({ launch: false });
+    expect(b.callsOf('finish').map((c) => c.args)).toEqual([{ launch: true }]);
   });
 
   it('"Voltar" discards the options screen state', async () => {
@@ -279,6 +283,47 @@ describe('the install run', () => {
     expect(rowStatuses().every(([, s]) => s === 'pending')).toBe(true);
     expect(screen.getByTestId('overall-pct').textContent).toBe('0%');
     screen.getByText('mantida');
+  });
+
+  it.each([
+    ['a refusal', (b: FakeBridge) => b.answer('start_install', reject(REFUSAL))],
+    ['a fatal step', () => {}],
+  ])('after %s "Voltar" goes back to the options with the choices kept; the next start sends the new ones', async (_, arrange) => {
+    const b = start(makePlan(), { pick_install_dir: 'D:\\Apps' });
+    arrange(b);
+    await screen.findByText('Bem-vindo ao Vantorin');
+    fireEvent.click(screen.getByRole('button', { name: 'Instalar' }));
+    await screen.findByText('Opções de instalação');
+    fireEvent.click(screen.getByLabelText('Atalho na Área de trabalho'));
+    fireEvent.click(screen.getByRole('button', { name: 'Instalar agora' }));
+    await screen.findByText('Instalando o Vantorin');
+    await flush();
+    if (!screen.queryByRole('alert')) await ev(b, 'setup://error', { logTail: [], message: REFUSAL, step: 'shortcuts' });
+    const strip = await screen.findByRole('alert');
+    expect(strip.textContent).toContain(REFUSAL);
+    fireEvent.click(within(strip).getByRole('button', { name: 'Voltar' }));
+    await screen.findByText('Opções de instalação');
+    expect((screen.getByLabelText('Atalho na Área de trabalho') as HTMLInputElement).checked).toBe(false);
+    screen.getByText('C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin');
+    fireEvent.click(screen.getByRole('button', { name: 'Alterar…' }));
+    await screen.findByText('D:\\Apps\\Vantorin');
+    b.answer('start_install', null);
+    fireEvent.click(screen.getByRole('button', { name: 'Instalar agora' }));
+    await screen.findByText('Instalando o Vantorin');
+    expect(screen.queryByRole('alert')).toBeNull();
+    const calls = b.callsOf('start_install').map((c) => (c.args as { opts: InstallOptions }).opts);
+    expect(calls).toHaveLength(2);
+    expect(calls[1]).toEqual({ ...calls[0], install_dir: 'D:\\Apps\\Vantorin' });
+    expect(calls[0].desktop_shortcut).toBe(false);
+  });
+
+  it('a removal offers no "Voltar"', async () => {
+    const b = start(makePlan({ mode: 'uninstall', origin: 'C:\\V', existing: { dir: 'C:\\V', version: '2.0.1', fix: 0 } }));
+    await screen.findByText('Remover o Vantorin?');
+    fireEvent.click(screen.getByRole('button', { name: 'Remover' }));
+    await ev(b, 'setup://error', { logTail: [], message: 'falhou', step: 'remove_app' });
+    const strip = await screen.findByRole('alert');
+    expect(within(strip).queryByRole('button', { name: 'Voltar' })).toBeNull();
   });
 
   it('a failed step: red row, error strip, chime', async () => {

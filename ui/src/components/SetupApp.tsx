@@ -6,6 +6,7 @@ import { useLog } from '../hooks/useLog';
 import { useRunController } from '../hooks/useRunController';
 import { useRunOutcome } from '../hooks/useRunOutcome';
 import { useRunSteps } from '../hooks/useRunSteps';
+import { useSelfUpdate } from '../hooks/useSelfUpdate';
 import { useStartup } from '../hooks/useStartup';
 import { buildRows, subtitleFor } from '../logic';
 import type { ScreenId } from '../types';
@@ -44,6 +45,7 @@ export function SetupApp() {
     clearError();
   }, [resetSteps, clearError]);
   const controller = useRunController({ screen, setScreen, resetRun, fail });
+  const selfUpdate = useSelfUpdate();
 
   // The row list is recomputed only when the plan or the screen changes.
   const { plan } = startup;
@@ -68,6 +70,8 @@ export function SetupApp() {
             screen={screen}
             setScreen={setScreen}
             {...startup}
+            updatePending={selfUpdate.pending}
+            applyUpdate={selfUpdate.apply}
             rows={rows}
             steps={run.steps}
             progress={run.progress}
@@ -77,6 +81,9 @@ export function SetupApp() {
             beginInstall={controller.beginInstall}
             beginRemoval={controller.beginRemoval}
             onRetry={controller.onRetry}
+            backToOptions={controller.backToOptions}
+            backToWelcome={controller.backToWelcome}
+            keptOptions={controller.keptOptions.current}
             finish={controller.finish}
           />
         )}

@@ -1,7 +1,6 @@
-import { Fragment, useState } from 'react';
+import { Fragment } from 'react';
 import { AnimatePresence, m } from 'framer-motion';
 import { ArrowDownToLine } from 'lucide-react';
-import { invokeCommand } from '../bridge';
 import { bannerPieces, welcomeTexts } from '../logic';
 import type { SetupPlan, UpdateInfo } from '../types';
 import { PrimaryButton } from './PrimaryButton';
@@ -12,21 +11,17 @@ const EASE = [0.16, 1, 0.3, 1] as const;
 export interface WelcomeScreenProps {
   plan: SetupPlan;
   selfUpdate: UpdateInfo | null;
+  /** A self-update download runs: no installation may start meanwhile. */
+  updatePending: boolean;
+  onApplyUpdate: (offer: UpdateInfo) => void;
   onContinue: () => void;
 }
 
-export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenProps) {
-  const [downloading, setDownloading] = useState(false);
+export function WelcomeScreen({ plan, selfUpdate, updatePending, onApplyUpdate, onContinue }: WelcomeScreenProps) {
   const t = welcomeTexts(plan);
 
   const download = () => {
-    if (!selfUpdate || downloading) return;
-    setDownloading(true);
-    invokeCommand('self_update_apply', {
-      version: selfUpdate.version,
-      url: selfUpdate.url,
-      sha256: selfUpdate.sha256,
-    }).catch(() => setDownloading(false));
+    if (selfUpdate && !updatePending) onApplyUpdate(selfUpdate);
   };
 
   return (
@@ -77,9 +72,9 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
                 ),
               )}
             </p>
-            <SecondaryButton onClick={download} disabled={downloading}>
+            <SecondaryButton onClick={download} disabled={updatePending}>
               <ArrowDownToLine size={12} strokeWidth={2.2} className="mr-1.5" />
-              {downloading ? 'baixando instalador novo…' : 'Baixar instalador atualizado'}
+              {updatePending ? 'baixando instalador novo…' : 'Baixar instalador atualizado'}
             </SecondaryButton>
           </m.div>
         )}
@@ -90,7 +85,7 @@ export function WelcomeScreen({ plan, selfUpdate, onContinue }: WelcomeScreenPro
         animate={{ opacity: 1, y: 0 }}
         transition={{ delay: 0.3, duration: 0.4, ease: EASE }}
       >
-        <PrimaryButton className="px-8! py-2.5! text-[13px]!" onClick={onContinue}>
+        <PrimaryButton className="px-8! py-2.5! text-[13px]!" onClick={onContinue} disabled={updatePending}>
           {t.button}
         </PrimaryButton>
       </m.div>

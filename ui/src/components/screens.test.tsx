@@ -2,8 +2,9 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { dep, install, makeBridge, makePlan, reject } from '../test/fakeBridge';
 import type { LogLine } from '../hooks/useLog';
+import { useSelfUpdate } from '../hooks/useSelfUpdate';
 import { logTime } from '../logic';
-import type { LogStream, StepStatus } from '../types';
+import type { LogStream, SetupPlan, StepStatus, UpdateInfo } from '../types';
 import { CheckOption } from './CheckOption';
 import { ConfirmRemoveScreen } from './ConfirmRemoveScreen';
 import { DangerButton } from './DangerButton';
@@ -16,6 +17,20 @@ import { StepIcon } from './StepIcon';
 import { StepRow } from './StepRow';
 import { TitleBar } from './TitleBar';
 import { WelcomeScreen } from './WelcomeScreen';
+
+/** The welcome screen with the self-update download that the page's root holds for it. */
+function WelcomeWithUpdate({ plan, selfUpdate }: { plan: SetupPlan; selfUpdate: UpdateInfo }) {
+  const update = useSelfUpdate();
+  return (
+    <WelcomeScreen
+      plan={plan}
+      selfUpdate={selfUpdate}
+      updatePending={update.pending}
+      onApplyUpdate={update.apply}
+      onContinue={() => {}}
+    />
+  );
+}
 
 const chimes = vi.hoisted(() => ({ done: 0, error: 0, intro: 0 }));
 vi.mock('../sound', async (orig) => ({
@@ -50,7 +65,15 @@ describe('WelcomeScreen', () => {
     ],
   ])('case %#: headline, button and tag', (over, headline, button, tag) => {
     const onContinue = vi.fn();
-    render(<WelcomeScreen plan={makePlan(over)} selfUpdate={null} onContinue={onContinue} />);
+    render(
+      <WelcomeScreen
+        plan={makePlan(over)}
+        selfUpdate={null}
+        updatePending={false}
+        onApplyUpdate={() => {}}
+        onContinue={onContinue}
+      />,
+    );
     expect(screen.getByRole('heading').textContent).toBe(headline);
     expect(screen.getByText(tag)).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: button }));
@@ -58,10 +81,10 @@ describe('WelcomeScreen', () => {
     expect(screen.queryByText(/desatualizado/)).toBeNull();
   });
 
-  it('the self-update banner: bold pieces, pending label, failure re-enables', async () => {
+  it('the self-update banner: bold pieces, pending label and no installation while pending', async () => {
     const b = install(makeBridge({ self_update_apply: reject('sha256 não confere — download corrompido/adulterado') }));
     const update = { version: '2.0.1', fix: 3, url: 'https://u/s.exe', sha256: 'abc', notes: 'n' };
-    render(<WelcomeScreen plan={makePlan()} selfUpdate={update} onContinue={() => {}} />);
+    render(<WelcomeWithUpdate plan={makePlan()} selfUpdate={update} />);
     const banner = screen.getByText(/Este instalador está desatualizado/);
     expect(banner.textContent).toBe(
       'Este instalador está desatualizado — a correção 3 da versão v2.0.1 está disponível no servidor.',
@@ -74,6 +97,7 @@ describe('WelcomeScreen', () => {
     fireEvent.click(btn);
     const pending = screen.getByRole('button', { name: 'baixando instalador novo…' }) as HTMLButtonElement;
     expect(pending.disabled).toBe(true);
+    expect((screen.getByRole('button', { name: 'Instalar' }) as HTMLButtonElement).disabled).toBe(true);
     fireEvent.click(pending);
     expect(b.callsOf('self_update_apply')).toEqual([
       { cmd: 'self_update_apply', args: { version: '2.0.1', url: 'https://u/s.exe', sha256: 'abc' } },
@@ -87,7 +111,7 @@ describe('WelcomeScreen', () => {
   it('a failed download gives the first label back and shows nothing else', async () => {
     install(makeBridge({ self_update_apply: reject('download falhou: x') }));
     const update = { version: '2.1.0', fix: 0, url: 'u', sha256: 's', notes: null };
-    render(<WelcomeScreen plan={makePlan()} selfUpdate={update} onContinue={() => {}} />);
+    render(<WelcomeWithUpdate plan={makePlan()} selfUpdate={update} />);
     expect(screen.getByText(/Este instalador/).textContent).toBe(
       'Este instalador está desatualizado — a versão v2.1.0 está disponível no servidor.',
     );
@@ -95,6 +119,7 @@ describe('WelcomeScreen', () => {
     await flush();
     const btn = screen.getByRole('button', { name: 'Baixar instalador atualizado' }) as HTMLButtonElement;
     expect(btn.disabled).toBe(false);
+    expect((screen.getByRole('button', { name: 'Instalar' }) as HTMLButtonElement).disabled).toBe(false);
     expect(screen.queryByText(/download falhou/)).toBeNull();
   });
 });
@@ -412,7 +437,7 @@ describe('DoneScreen', () => {
     ...over,
   });
 
-  it('install: texts and buttons; the chime plays once', () => {
+  it('install: texts and buttons, which take one click; the chime plays once', () => {
     chimes.done = 0;
     const onLaunch = vi.fn();
     const onClose = vi.fn();
@@ -422,9 +447,11 @@ describe('DoneScreen', () => {
     expect(screen.getByText('12.3s').className).toContain('tnum');
     expect(screen.queryByTestId('warnings')).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Abrir Vantorin' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Abrir Vantorin' }));
     fireEvent.click(screen.getByRole('button', { name: 'Concluir' }));
     expect(onLaunch).toHaveBeenCalledTimes(1);
-    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(onClose).not.toHaveBeenCalled();
+    expect((screen.getByRole('button', { name: 'Concluir' }) as HTMLButtonElement).disabled).toBe(true);
     rerender(<DoneScreen mode="install" done={done({ elapsedMs: 0 })} onLaunch={onLaunch} onClose={onClose} />);
     screen.getByText('0.0s');
     expect(chimes.done).toBe(1);
