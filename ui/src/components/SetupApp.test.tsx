@@ -396,14 +396,30 @@ describe('the removal run', () => {
 });
 
 describe('closing', () => {
-  it('"app://closing" fades the shell out (each event the same)', async () => {
-    const b = start(makePlan());
-    await screen.findByText('Bem-vindo ao Vantorin');
-    await waitFor(() => expect(screen.queryByTestId('intro')).toBeNull(), { timeout: 4000 });
-    await ev(b, 'app://closing', null);
-    await ev(b, 'app://closing', null);
-    const shell = screen.getByTestId('shell');
-    await waitFor(() => expect(Number(shell.style.opacity)).toBe(0), { timeout: 2000 });
-    expect(shell.style.transform).toContain('scale(0.96)');
+  it('"app://closing" fades the shell out from the moment it came; a second event changes nothing', async () => {
+    const fades: { keyframes: Keyframe[]; options: KeyframeAnimationOptions; startTime: number | null }[] = [];
+    const animate = vi.fn(function (this: HTMLElement, keyframes: Keyframe[], options: KeyframeAnimationOptions) {
+      const fade = { keyframes, options, startTime: null as number | null };
+      fades.push(fade);
+      return fade as unknown as Animation;
+    });
+    HTMLElement.prototype.animate = animate as unknown as HTMLElement['animate'];
+    try {
+      const b = start(makePlan());
+      await screen.findByText('Bem-vindo ao Vantorin');
+      await waitFor(() => expect(screen.queryByTestId('intro')).toBeNull(), { timeout: 4000 });
+      const before = performance.now();
+      await ev(b, 'app://closing', null);
+      await ev(b, 'app://closing', null);
+      expect(fades).toHaveLength(1);
+      expect(animate.mock.contexts[0]).toBe(screen.getByTestId('shell'));
+      const [fade] = fades;
+      expect(fade.keyframes.at(-1)).toEqual({ opacity: '0', transform: 'translateY(10px) scale(0.96)' });
+      expect(fade.options).toMatchObject({ duration: 180, easing: 'cubic-bezier(0.42, 0, 1, 1)' });
+      expect(fade.startTime).toBeGreaterThanOrEqual(before);
+      expect(fade.startTime).toBeLessThanOrEqual(performance.now());
+    } finally {
+      delete (HTMLElement.prototype as Partial<HTMLElement>).animate;
+    }
   });
 });

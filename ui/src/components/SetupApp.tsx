@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useMemo, useState } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { LazyMotion, domAnimation, m, useAnimationControls, useMotionValue } from 'framer-motion';
 import { useClosingFade } from '../hooks/useClosingFade';
 import { useIntro } from '../hooks/useIntro';
@@ -29,7 +29,12 @@ export function SetupApp() {
   // only create when the intro sets it is bound without being drawn, and the shell would stay
   // hidden until the next render of the page.
   const shellOpacity = useMotionValue(0);
-  useClosingFade(shell);
+  const shellElement = useRef<HTMLDivElement>(null);
+  // The shell and the intro's tile keep layers of their own (will-change) from the first frame:
+  // a layer that the web view makes only as an animation starts is drawn empty in its first
+  // frame, which in the real window showed the bare shell for a frame as the tile began to fade,
+  // and nothing at all as the closing fade began.
+  useClosingFade(shellElement);
   const intro = useIntro(shell);
   // The first render holds what the window's first frame shows: the intro's tile over the shell,
   // still at opacity 0. Once it has asked for the window (the intro's layout effect, just above),
@@ -59,9 +64,10 @@ export function SetupApp() {
   return (
     <LazyMotion features={domAnimation} strict>
       <m.div
+        ref={shellElement}
         data-testid="shell"
         className="setup-shell workspace-grid flex h-full flex-col overflow-hidden rounded-[10px] border border-hairline-2"
-        style={{ opacity: shellOpacity }}
+        style={{ opacity: shellOpacity, willChange: 'transform, opacity' }}
         animate={shell}
       >
         {shellFilled && <TitleBar subtitle={subtitleFor(plan)} />}

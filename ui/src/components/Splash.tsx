@@ -5,7 +5,12 @@ import type { Intro } from '../hooks/useIntro';
 export function Splash({ tile, overlay }: Pick<Intro, 'tile' | 'overlay'>) {
   return (
     <div data-testid="intro" className="pointer-events-none fixed inset-0 z-[12000] flex items-center justify-center">
-      <m.div className="beacon h-20 w-20 rounded-[24px] bg-surface-2" initial={{ scale: 0.4, opacity: 0 }} animate={tile}>
+      <m.div
+        className="beacon h-20 w-20 rounded-[24px] bg-surface-2"
+        style={{ willChange: 'transform, opacity' }}
+        initial={{ scale: 0.4, opacity: 0 }}
+        animate={tile}
+      >
         <div
           className="breathe absolute inset-4 rounded-[14px] [background:var(--aurora)]"
           style={{ animationDuration: '2.4s' }}
