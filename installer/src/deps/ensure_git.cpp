@@ -4,6 +4,7 @@
 #include "deps/run_streamed.hpp"
 #include "deps/tool_lookup.hpp"
 #include "deps/winget.hpp"
+#include "platform/files.hpp"
 #include "platform/trust.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
@@ -34,12 +35,13 @@ asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
   auto downloaded = co_await run_streamed(app, StepId::git, std::string(powershell_program),
                                           powershell_args(download));
   if (!downloaded) co_return fail(std::move(downloaded).error());
-  if (*downloaded != 0) co_return fail("download do Git falhou");
+  // An exit code of 0 without a file (a script that wrote nowhere) is no download either.
+  if (*downloaded != 0 || !platform::is_file(installer)) co_return fail("download do Git falhou");
 
   // A downloaded program runs only when its signature verifies; one that does not is removed.
   auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(installer); });
   if (!trusted || !*trusted) {
-    std::filesystem::remove(installer, ec);
+    (void)platform::delete_file(installer);
     Error cause = trusted ? std::move(*trusted).error() : std::move(trusted).error();
     co_return fail(context("assinatura do instalador do Git não verificada; instalador apagado sem executar",
                            std::move(cause)));
@@ -50,7 +52,7 @@ asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
   installer_args.push_back("/LOG=" + path_to_text(log));
   auto ran = co_await run_streamed(app, StepId::git, installer_text, std::move(installer_args));
   if (!ran) co_return fail(std::move(ran).error());
-  std::filesystem::remove(installer, ec);  // a file left behind is no failure
+  (void)platform::delete_file(installer);  // a file left behind is no failure
   if (*ran != 0) co_return fail(fmt::format("instalador do Git saiu com {}", exit_status_text(*ran)));
   co_return Result<void>{};
 }

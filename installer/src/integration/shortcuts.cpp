@@ -1,7 +1,7 @@
 #include "integration/shortcuts.hpp"
 
 #include "integration/known_folder_path.hpp"
-#include "platform/os_error.hpp"
+#include "platform/files.hpp"
 #include "platform/shell_links.hpp"
 #include "support/text.hpp"
 
@@ -42,11 +42,9 @@ Result<> delete_shortcuts() {
     auto base = known_folder_path(folder);
     if (!base) continue;
     const fs::path shortcut = *base / shortcut_file_name;
-    std::error_code ec;
-    const auto found = fs::symlink_status(shortcut, ec);
-    if (ec || !fs::exists(found)) continue;  // nothing there, or nothing that can be looked at
-    if (!fs::remove(shortcut, ec) && ec) {
-      return fail(context(fmt::format("removendo {}", path_to_text(shortcut)), platform::os_error(ec.value())));
+    if (!platform::anything_at(shortcut)) continue;
+    if (auto deleted = platform::delete_file(shortcut); !deleted) {
+      return fail(context(fmt::format("removendo {}", path_to_text(shortcut)), std::move(deleted).error()));
     }
   }
   return {};

@@ -4,6 +4,7 @@
 #include "payload/header.hpp"
 #include "payload/zstd_stream.hpp"
 #include "platform/files.hpp"
+#include "platform/replace_file.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -14,14 +15,11 @@
 namespace vantorin::payload {
 
 namespace fs = std::filesystem;
-using platform::anything_at;
 using platform::close_file;
 using platform::create_folders;
 using platform::create_output_file;
 using platform::delete_file;
-using platform::IfExists;
 using platform::OwnedFile;
-using platform::rename_file;
 using platform::write_all;
 
 namespace {
@@ -80,32 +78,31 @@ Result<Written> decompress_into(ZstdStream& stream, OwnedFile& file, std::uint64
 
 // Gives the new file the final name, moving a previous executable aside first. A running
 // executable can take a new name on Windows but cannot be deleted, so "vantorin.exe.old" may stay
-// until a later extraction. When the new file cannot take the final name, the previous executable
-// goes back under it, so the installed application still starts; the error says which way it went.
+// until a later extraction. A previous executable that can be neither moved aside nor deleted
+// stops the swap. When the new file cannot take the final name, the previous executable goes back
+// under it, so the installed application still starts; the error says which way it went.
 Result<fs::path> swap_in(const fs::path& new_file, const fs::path& final_file, const fs::path& old_file) {
-  bool moved_aside = false;
-  if (anything_at(final_file)) {
-    (void)delete_file(old_file);
-    if (auto moved = rename_file(final_file, old_file, IfExists::replace); moved) {
-      moved_aside = true;
-    } else if (auto deleted = delete_file(final_file); !deleted) {
+  using platform::ReplaceError;
+  using platform::Transfer;
+  auto replaced = platform::replace_with_backup(new_file, final_file, old_file, Transfer::move);
+  if (!replaced && replaced.error().stage == ReplaceError::Stage::aside) {
+    if (auto deleted = delete_file(final_file); !deleted) {
       return fail(context(fmt::format("substituindo {} ({})", path_to_text(final_file),
-                                      moved.error().chain()),
+                                      replaced.error().error.chain()),
                           std::move(deleted).error()));
     }
+    replaced = platform::replace_with_backup(new_file, final_file, old_file, Transfer::move);
   }
-  if (auto activated = rename_file(new_file, final_file, IfExists::replace); !activated) {
+  if (!replaced) {
+    ReplaceError& failure = replaced.error();
     std::string what = fmt::format("ativando {}", path_to_text(final_file));
-    if (moved_aside) {
-      // Whatever took the final name meanwhile is not overwritten.
-      if (auto restored = rename_file(old_file, final_file, IfExists::fail); restored) {
-        what += fmt::format(" (o {} anterior foi restaurado)", final_name);
-      } else {
-        what += fmt::format(" (o {} anterior ficou em {}: {})", final_name, path_to_text(old_file),
-                            restored.error().chain());
-      }
+    if (failure.restore_error) {
+      what += fmt::format(" (o {} anterior ficou em {}: {})", final_name, path_to_text(old_file),
+                          failure.restore_error->chain());
+    } else if (failure.restored) {
+      what += fmt::format(" (o {} anterior foi restaurado)", final_name);
     }
-    return fail(context(what, std::move(activated).error()));
+    return fail(context(what, std::move(failure.error)));
   }
   (void)delete_file(old_file);
   return final_file;

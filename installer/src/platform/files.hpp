@@ -44,8 +44,10 @@ enum class IfExists { fail, replace };
 Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to,
                          IfExists if_exists);
 
-// Copies a file over another one: an existing destination is replaced. (The mingw runtime's
-// std::filesystem::copy_file refuses to replace, whatever its options say.)
+// Copies a file over another one: an existing destination is replaced in one step, once the copy
+// (written beside it as "<to>.new") is complete, so it holds either its old content or the whole
+// copy. (The mingw runtime's std::filesystem::copy_file refuses to replace, whatever its options
+// say, and reports success on a full disk.)
 Result<void> copy_file_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates `path`, which must not exist yet, with `bytes` as its whole content, and flushes it to

@@ -1,6 +1,8 @@
 #include "uninstall/staging.hpp"
 
+#include "platform/files.hpp"
 #include "platform/processes.hpp"
+#include "platform/replace_file.hpp"
 #include "platform/start_detached.hpp"
 #include "platform/temp_folder.hpp"
 #include "support/text.hpp"
@@ -28,17 +30,19 @@ bool relaunch_uninstaller(const fs::path& executable, const fs::path& temp_folde
   const fs::path install_folder = executable.parent_path();
   if (install_folder.empty()) return false;
   // Only an installed uninstaller stages; the staged copy has no vantorin.exe beside it.
-  std::error_code ec;
-  if (!fs::is_regular_file(install_folder / app_file_name, ec)) return false;
+  if (!platform::is_file(install_folder / app_file_name)) return false;
 
   const fs::path folder = staging_folder(temp_folder, pid);
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) return false;
+  if (!platform::create_folders(folder) || platform::file_kind(folder) != platform::FileKind::directory) {
+    return false;
+  }
   const fs::path copy = folder / staged_file_name;
-  // A copy left by an earlier run is replaced. Deleted first: the mingw runtime's copy_file does
-  // not overwrite an existing file.
-  fs::remove(copy, ec);
-  if (!fs::copy_file(executable, copy, ec) || ec) return false;
+  // A copy left by an earlier run is replaced. A temporary folder too full for the whole copy
+  // leaves no fragment of it to be started.
+  fs::path replaced = copy;
+  replaced += ".old";
+  if (!platform::replace_with_backup(executable, copy, replaced, platform::Transfer::copy)) return false;
+  (void)platform::delete_file(replaced);
 
   return platform::start_detached(copy, staged_arguments(install_folder, arguments)).has_value();
 }

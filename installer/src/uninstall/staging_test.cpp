@@ -2,11 +2,13 @@
 
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/small_volume.hpp"
 #include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 namespace vantorin::uninstall {
 namespace {
@@ -107,6 +109,24 @@ TEST_F(StagingTest, AnswersFalseWhenTheStagingFolderCannotBeMade) {
   // A file where the temporary folder should be.
   const fs::path not_a_folder = testing::write_file(profile.home / "temp-file", "x");
   EXPECT_FALSE(relaunch_uninstaller(uninstaller, not_a_folder, 11, Args{"uninstall.exe"}));
+}
+
+// A temporary folder too small for the copy: no fragment of it is left to be started, and the
+// removal goes on in place.
+TEST_F(StagingTest, AFullTemporaryFolderStagesNothing) {
+  testing::SmallVolume volume;
+  if (volume.folder.empty()) GTEST_SKIP() << volume.why_not;
+  ASSERT_GT(volume.capacity, 0u);
+  testing::write_file(install / "vantorin.exe", "app");
+  // Still the recorder, with bytes after its end, and larger than the whole volume.
+  testing::write_file(uninstaller, testing::read_file(uninstaller) + std::string(volume.capacity + (1 << 20), '\0'));
+
+  EXPECT_FALSE(relaunch_uninstaller(uninstaller, volume.folder, 13, Args{"uninstall.exe"}));
+  const fs::path folder = volume.folder / "vantorin-uninstall-13";
+  ASSERT_TRUE(fs::is_directory(folder)) << "the staging folder was made";
+  EXPECT_TRUE(fs::is_empty(folder)) << "a part of the copy stayed";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(folder / "recorded-start.txt"));
 }
 
 }  // namespace

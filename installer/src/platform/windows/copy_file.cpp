@@ -1,13 +1,44 @@
-#include "platform/files.hpp"
+#include "platform/replace_file.hpp"
 
+#include "platform/files.hpp"
 #include "platform/os_error.hpp"
 
 #include <windows.h>
 
 namespace vantorin::platform {
-Result<void> copy_file_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (!CopyFileW(extended_length_path(from).c_str(), extended_length_path(to).c_str(), FALSE))
-    return fail(last_os_error());
+
+namespace {
+
+// A copy is on the disk once its buffers are flushed: a full disk shows here at the latest.
+Result<void> flush_file(const std::filesystem::path& file) {
+  HANDLE handle = CreateFileW(extended_length_path(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  const bool flushed = FlushFileBuffers(handle);
+  const DWORD code = GetLastError();
+  CloseHandle(handle);
+  if (!flushed) return fail(os_error(static_cast<int>(code)));
   return {};
 }
+
+}  // namespace
+
+// CopyFileW reports a full disk (ERROR_DISK_FULL) where the mingw runtime's copy_file reports
+// success, and may leave the part it wrote: that part is deleted here.
+Result<void> copy_file_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const std::wstring source = extended_length_path(from).wstring();
+  const std::wstring copy = extended_length_path(to).wstring();
+  if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) return fail(last_os_error());
+  if (!CopyFileW(source.c_str(), copy.c_str(), FALSE)) {
+    const DWORD code = GetLastError();
+    DeleteFileW(copy.c_str());
+    return fail(os_error(static_cast<int>(code)));
+  }
+  if (auto flushed = flush_file(to); !flushed) {
+    DeleteFileW(copy.c_str());
+    return flushed;
+  }
+  return {};
+}
+
 }  // namespace vantorin::platform
