@@ -12,7 +12,8 @@ namespace vantorin::commands {
 
 asio::awaitable<void> self_update_check_command(shell::AppHandle, SharedState, shell::Invoke call) {
   const auto offer = co_await update::check_self_update_task();
-  shell::resolve(call.responder, offer ? nlohmann::json(update::to_json(*offer)) : nlohmann::json());
+  // ordered_json all the way: the offer's keys reach the page in their own order.
+  shell::resolve(call.responder, offer ? update::to_json(*offer) : shell::Answer());
 }
 
 bool hand_over_to_new_setup(const shell::AppHandle& app) {
@@ -66,6 +67,11 @@ asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedStat
     }
     ~Release() { now(); }
   } release{state->updating};
+  if (state->busy.load()) {
+    release.now();
+    shell::reject(call.responder, std::string(run_going_text));
+    co_return;
+  }
   auto outcome = co_await update::apply_self_update_task(std::move(args->version), std::move(args->url),
                                                          std::move(args->sha256));
   if (outcome && *outcome) release.held = false;  // this process is ending

@@ -11,11 +11,14 @@ asio::awaitable<void> self_update_check_command(shell::AppHandle app, SharedStat
                                                 shell::Invoke call);
 
 // `version`, `url`, `sha256`; answers null and ends the process 210 ms later, or an error text.
-// Refused with `apply_running_text` while another apply runs.
+// Refused with `apply_running_text` while another apply runs, and with `run_going_text` while an
+// installation or removal runs (ending this process would cut it off).
 asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedState state,
                                                 shell::Invoke call);
 
 inline constexpr std::string_view apply_running_text = "atualização do instalador já em andamento";
+inline constexpr std::string_view run_going_text =
+    "instalação ou remoção em andamento — atualize o instalador quando ela terminar";
 
 // After the new setup program started: the delayed exit when the window "main" exists (true: the
 // call is then answered with null), else the process ends at once (false: no answer).

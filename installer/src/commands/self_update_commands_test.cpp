@@ -1,6 +1,7 @@
 #include "commands/self_update_commands.hpp"
 
 #include "commands/main_window_events.hpp"
+#include "commands/start_commands.hpp"
 #include "platform/digest.hpp"
 #include "platform/exit_process.hpp"
 #include "platform/files.hpp"
@@ -9,6 +10,7 @@
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/test_child.hpp"
 #include "update/apply.hpp"
 #include "update/testdata/update_test_support.hpp"
 
@@ -66,7 +68,6 @@ TEST(SelfUpdateCommands, ApplyArgumentsAreCheckedInOrder) {
 
 TEST(SelfUpdateCommands, ApplyErrorIsAnsweredUnchangedAndTheProcessGoesOn) {
   CommandFixture f;
-  f.state->busy = true;  // an installation running does not refuse the call
   const auto answer =
       f.call("self_update_apply", {{"version", "9.9.9"}, {"url", "https://127.0.0.1:1/x"}, {"sha256", "s"}});
   ASSERT_FALSE(answer);
@@ -210,6 +211,43 @@ TEST(SelfUpdateCommands, SecondApplyIsRefusedWhileOneRuns) {
   EXPECT_TRUE(retried[2].starts_with("error download falhou: curl: (7)")) << retried[2];
   EXPECT_EQ(read_file(f.target), "old program");
   EXPECT_TRUE(memory::events(f.app).empty());
+}
+
+// An installation or removal and a self-update exclude each other (the apply ends this process):
+// whichever runs first goes on, the other is refused with its own text.
+TEST(SelfUpdateCommands, AnApplyAndARunExcludeEachOther) {
+  ApplyFixture f;
+  REQUIRE_SERVER(f.server);
+  f.state->busy = true;  // as an installation's task holds it
+  f.apply(f.served_program_url(), f.digest());
+  EXPECT_EQ(f.wait_for(1), (std::vector<std::string>{"error " + std::string(run_going_text)}));
+  EXPECT_TRUE(f.state->busy) << "the run's flag was taken from it";
+  EXPECT_FALSE(f.state->updating);
+  EXPECT_FALSE(fs::exists(f.temp.path / "Vantorin-Setup-1.2.3.exe")) << "the refused apply downloaded";
+  EXPECT_EQ(read_file(f.target), "old program");
+  f.state->busy = false;
+
+  f.apply(f.server.base_url + "/hang/setup.exe", f.digest());
+  const auto download = update::test::curl_child_of(platform::current_process_id());
+  ASSERT_TRUE(download) << "the apply does not download";
+  write_file(f.install.path / "uninstall.exe", "setup");
+  f.state->origin = f.install.path;
+  const InstallOptions options{path_to_text(f.temp.path / "Vantorin"), false, false, false, false, false};
+  const auto install = start_install(f.app, f.state, options, payload::PayloadHeader{"1.2.3", 10, 0, false, 64});
+  ASSERT_FALSE(install);
+  EXPECT_EQ(install.error().chain(), update_running_text);
+  const auto removal = start_uninstall(f.app, f.state, {false});
+  ASSERT_FALSE(removal);
+  EXPECT_EQ(removal.error().chain(), update_running_text);
+  EXPECT_FALSE(f.state->busy);
+  EXPECT_TRUE(memory::events(f.app).empty()) << "a run started";
+  EXPECT_TRUE(testing::process_running(*download)) << "the refusals ended the download";
+
+  // Once the apply failed, nothing holds the flag any more.
+  write_file(f.server.root.path / "stop", "");
+  ASSERT_EQ(f.wait_for(2).size(), 2u);
+  EXPECT_FALSE(f.state->updating);
+  EXPECT_TRUE(fs::exists(f.install.path / "uninstall.exe"));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct SetupState {
 
   // A self-update apply is running, or has succeeded and the process is ending: a second one
   // would download over the same file. Taken by exchange, given back when the apply failed.
+  // A run and an apply exclude each other (the apply ends this process): each side takes its own
+  // flag first and then reads the other's, so of two that overlap at least one sees the other.
   std::atomic<bool> updating{false};
 
   // `finish` has run: the process is ending. Taken by exchange, never given back.

@@ -40,6 +40,10 @@ Result<void> start_install(const shell::AppHandle& app, const SharedState& state
   if (header->empty)
     return fail("este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
   if (state->busy.exchange(true)) return fail("instalação já em andamento");
+  if (state->updating.load()) {
+    state->busy.store(false);
+    return fail(std::string(update_running_text));
+  }
   if (trim(options.install_dir).empty()) {
     state->busy.store(false);
     return fail("escolha uma pasta de instalação");
@@ -64,6 +68,10 @@ Result<void> start_uninstall(const shell::AppHandle& app, const SharedState& sta
     return fail(folder.error().message());
   auto dir = *state->origin;
   if (state->busy.exchange(true)) return fail("remoção já em andamento");
+  if (state->updating.load()) {
+    state->busy.store(false);
+    return fail(std::string(update_running_text));
+  }
   runtime::spawn(uninstall_task(app, state, std::move(dir), options.remove_user_data));
   return {};
 }

@@ -7,6 +7,8 @@
 #include "payload/header.hpp"
 #include "support/error.hpp"
 
+#include <string_view>
+
 namespace vantorin::commands {
 
 // Nothing, or the refusal the page shows. `header` is the embedded payload's header as read for
@@ -14,6 +16,9 @@ namespace vantorin::commands {
 Result<void> start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
                            const Result<payload::PayloadHeader>& header);
 Result<void> start_uninstall(const shell::AppHandle& app, const SharedState& state, UninstallOptions options);
+
+// The refusal of either command while a self-update is being applied.
+inline constexpr std::string_view update_running_text = "atualização do instalador em andamento";
 
 asio::awaitable<void> start_install_command(shell::AppHandle app, SharedState state, shell::Invoke call);
 asio::awaitable<void> start_uninstall_command(shell::AppHandle app, SharedState state, shell::Invoke call);
