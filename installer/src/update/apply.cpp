@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
 #include "platform/processes.hpp"
+#include "platform/replace_file.hpp"
 #include "platform/start_detached.hpp"
 #include "support/text.hpp"
 #include "update/build_info.hpp"
@@ -39,28 +40,15 @@ bool same_digest(std::string_view computed, std::string_view expected) {
   return true;
 }
 
-void delete_if_not_folder(const fs::path& file) {
-  std::error_code ignored;
-  if (!fs::is_directory(fs::symlink_status(file, ignored))) fs::remove(file, ignored);
-}
-
-// Puts the download in place of the target when it can; gives the program to start.
+// Puts the download in place of the target when it can; gives the program to start. The target
+// ends up holding the new program whole or the old one byte for byte; the old one stays beside it
+// as the "exe.old" file until the next start, since a running executable cannot be deleted.
 fs::path swap_into_place(const std::optional<fs::path>& target, const fs::path& download) {
   if (!target) return download;
-  const fs::path old_file = old_file_for(*target);
-  delete_if_not_folder(old_file);
-  using platform::IfExists;
-  if (!platform::rename_file(*target, old_file, IfExists::fail)) return download;
-  if (platform::rename_file(download, *target, IfExists::fail)) return *target;
-  // Across volumes a rename fails: copy instead.
-  std::error_code ec;
-  fs::copy_file(download, *target, fs::copy_options::overwrite_existing, ec);
-  if (!ec) {
-    fs::remove(download, ec);
-    return *target;
+  if (!platform::replace_with_backup(download, *target, old_file_for(*target), platform::Transfer::move)) {
+    return download;
   }
-  (void)platform::rename_file(old_file, *target, IfExists::fail);
-  return download;
+  return *target;
 }
 
 }  // namespace
@@ -88,11 +76,17 @@ Result<void> apply_self_update_in(const ApplyPlace& place, std::string_view vers
   }
   const fs::path download = place.temp_folder / text_to_path(download_file_name(version));
 
-  // --proto holds redirects to the same protocols as the address itself. "--" ends curl's
+  // --proto: the protocols the address itself may use; a redirect goes to https only, so that a
+  // test build's plain http never leaves the loopback address it was checked against. A transfer
+  // that receives nothing for `stall_seconds` (less than 1 byte a second, as curl averages it over
+  // its last seconds) ends, and no retry starts once that much time has gone by: a stalled server
+  // ends the download, while a quick transient failure is still tried again. "--" ends curl's
   // options: a url starting with "-" would still be read as an address.
   const std::string protocols = download_protocols(place.update_base_url);
-  const auto run = run_curl({"-fSL", "--retry", "2", "--max-time", "600", "--proto", protocols,
-                             "--proto-redir", protocols, "-o", path_to_text(download), "--",
+  const std::string stall = std::to_string(place.stall_seconds);
+  const auto run = run_curl({"-fSL", "--retry", "2", "--retry-max-time", stall, "--max-time", "600",
+                             "--speed-limit", "1", "--speed-time", stall, "--proto", protocols,
+                             "--proto-redir", std::string(redirect_protocols), "-o", path_to_text(download), "--",
                              std::string(url)});
   if (!run) return fail(fmt::format("não consegui iniciar o download ({})", run.error().message()));
   if (run->exit_code != 0) {
@@ -103,8 +97,7 @@ Result<void> apply_self_update_in(const ApplyPlace& place, std::string_view vers
   const auto digest = platform::sha256_file_hex(download);
   if (!digest) return fail(context("lendo download", digest.error()));
   if (!same_digest(*digest, sha256)) {
-    std::error_code ignored;
-    fs::remove(download, ignored);
+    (void)platform::delete_file(download);
     return fail("sha256 não confere — download corrompido/adulterado");
   }
   platform::make_startable(download);
@@ -173,8 +166,7 @@ std::string self_update_launch_error(const Error& system_error) {
 
 void remove_stale_old_exe_beside(const fs::path& executable) {
   const fs::path old_file = old_file_for(executable);
-  std::error_code ignored;
-  if (fs::is_regular_file(old_file, ignored)) fs::remove(old_file, ignored);
+  if (platform::file_kind(old_file) == platform::FileKind::other) (void)platform::delete_file(old_file);
 }
 
 void remove_stale_old_exe() {

@@ -29,6 +29,8 @@ struct ApplyPlace {
   std::optional<std::filesystem::path> target;
   std::filesystem::path temp_folder;
   std::string update_base_url;
+  // A download that receives nothing for this long ends as failed (shorter in tests).
+  int stall_seconds = 30;
 };
 
 // Success carries nothing; the error is shown to the page as it stands.

@@ -2,7 +2,9 @@
 
 #include "platform/digest.hpp"
 #include "support/text.hpp"
+#include "platform/files.hpp"
 #include "testing/peak_memory.hpp"
+#include "testing/small_volume.hpp"
 #include "update/curl.hpp"
 #include "update/download_url.hpp"
 #include "update/testdata/update_test_support.hpp"
@@ -273,6 +275,75 @@ TEST(SelfUpdateApply, StaleOldFileBesideTheExecutable) {
   fs::create_directories(dir.path / "setup.exe.old");
   remove_stale_old_exe_beside(exe);
   EXPECT_TRUE(fs::is_directory(dir.path / "setup.exe.old")) << "only a file is deleted";
+}
+
+// The setup program on a volume with no room for the new one, which arrives from the temporary
+// folder on another volume: the copy runs out of space, the setup program there stays byte for
+// byte, no part of the copy stays beside it, and the new program starts whole from the download.
+TEST(SelfUpdateApply, ACopyThatRunsOutOfSpaceLeavesTheOldProgramWhole) {
+  SwapFixture f;
+  REQUIRE_SERVER(f.server);
+  testing::SmallVolume volume;
+  if (volume.folder.empty()) GTEST_SKIP() << volume.why_not;
+  ASSERT_GT(volume.capacity, 0u);
+  // A program is still one with bytes after its end.
+  const std::string program = f.program + std::string(volume.capacity + (1 << 20), '\0');
+  const std::string url = f.server.serve("/files/big-setup.exe", program);
+  const std::string old_program = std::string(256 * 1024, 'o');
+  const fs::path target = write_file(volume.folder / "Vantorin Setup.exe", old_program);
+  const fs::path probe = write_file(f.temp.path / "probe", "x");
+  ASSERT_FALSE(platform::rename_file(probe, volume.folder / "probe", platform::IfExists::fail))
+      << "the temporary folder and the small volume share a volume";
+
+  ASSERT_EQ(failure_of(apply_self_update_in({target, f.temp.path, f.server.base_url}, "1.2.3", url,
+                                            sha256_hex(program).value())),
+            "");
+  EXPECT_EQ(read_file(target), old_program);
+  EXPECT_FALSE(fs::exists(volume.folder / "Vantorin Setup.exe.new")) << "a partial copy stayed";
+  EXPECT_FALSE(fs::exists(old_file_for(target)));
+  ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
+  EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.temp.path / "ran.txt")), f.download()));
+  EXPECT_FALSE(fs::exists(volume.folder / "ran.txt")) << "the program in the full volume was started";
+}
+
+// A server that sends part of the program and then nothing: the download ends once it has received
+// nothing for the stall time (1 s here, 30 s in the program), is not tried again, and reports
+// curl's line. (curl averages the speed over its last 5 seconds, so it notices a few seconds late.)
+TEST(SelfUpdateApply, AStalledDownloadEnds) {
+  SwapFixture f;
+  REQUIRE_SERVER(f.server);
+  ApplyPlace place = f.place();
+  place.stall_seconds = 1;
+  const auto before = testing::peak_resident_bytes();
+  const auto start = std::chrono::steady_clock::now();
+  const std::string failure =
+      failure_of(apply_self_update_in(place, "1.2.3", f.server.base_url + "/stall/1000/setup.exe", f.digest));
+  EXPECT_TRUE(failure.starts_with("download falhou: curl: (28) ")) << failure;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_LT(testing::peak_resident_bytes() - before, 16u << 20);
+  EXPECT_EQ(read_file(f.target), "old program");
+}
+
+// A test build downloads over http from the loopback address; a redirect never leads to http,
+// wherever it points.
+TEST(SelfUpdateApply, ARedirectToPlainHttpIsNotFollowed) {
+  SwapFixture f;
+  REQUIRE_SERVER(f.server);
+  const std::string elsewhere = "http://localhost" + f.url.substr(f.url.rfind(':'));
+  std::string encoded;
+  for (const char c : elsewhere) encoded += c == ':' ? "%3A" : c == '/' ? "%2F" : std::string(1, c);
+  ASSERT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", elsewhere, f.digest)), "")
+      << "the address the redirect names serves the program";
+  ASSERT_TRUE(test::wait_for_file(f.install.path / "ran.txt"));
+  fs::remove(f.install.path / "ran.txt");
+  write_file(f.target, "old program");
+
+  const std::string failure =
+      failure_of(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + "/redirect/" + encoded, f.digest));
+  EXPECT_TRUE(failure.starts_with("download falhou: curl: (1) ")) << failure;
+  EXPECT_EQ(read_file(f.target), "old program");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(f.install.path / "ran.txt"));
 }
 
 }  // namespace

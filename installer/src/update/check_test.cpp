@@ -1,6 +1,7 @@
 #include "update/check.hpp"
 
 #include "runtime/runtime.hpp"
+#include "testing/peak_memory.hpp"
 #include "update/testdata/update_test_support.hpp"
 
 #include <chrono>
@@ -92,6 +93,27 @@ TEST(SelfUpdateCheck, ServerThatNeverAnswersEndsAfterTenSeconds) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::seconds(9));
   EXPECT_LT(took, std::chrono::seconds(20));
+}
+
+// A manifest of 1 GiB, or one that never ends, is no offer: it is read no further than the bound,
+// so the check takes no more memory or time for it; one of exactly the bound is read whole.
+TEST(SelfUpdateCheck, ManifestsAreReadUpToTheirBound) {
+  CurlForTests curl;
+  auto server = test::start_server();
+  REQUIRE_SERVER(server);
+  for (const std::string path : {"/manifest/1073741824", "/endless/x"}) {
+    const auto before = testing::peak_resident_bytes();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(check_self_update_at(server.base_url + path), std::nullopt) << path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12)) << path;
+    EXPECT_LT(testing::peak_resident_bytes() - before, 16u << 20) << path << " was held in memory";
+  }
+  const auto whole = check_self_update_at(server.base_url + "/manifest/" + std::to_string(manifest_limit));
+  ASSERT_TRUE(whole) << "a manifest of exactly the bound is an offer";
+  EXPECT_EQ(whole->version, "99.0.0");
+  EXPECT_GT(whole->notes.value_or("").size(), manifest_limit - 100);
+  EXPECT_EQ(check_self_update_at(server.base_url + "/manifest/" + std::to_string(manifest_limit + 1)),
+            std::nullopt);
 }
 
 TEST(SelfUpdateCheck, TaskRunsOnTheBlockingPool) {

@@ -13,6 +13,15 @@ namespace vantorin::update {
 // the system's error when it cannot be started.
 Result<platform::CapturedOutput> run_curl(const std::vector<std::string>& arguments);
 
+// curl as above, holding at most `limit` bytes of its standard output: with more, `too_large` is
+// set and curl's output pipe is closed, which ends it (it cannot write any further). Standard error
+// is kept up to 64 KiB. Memory stays bounded whatever the server sends.
+struct BoundedOutput {
+  platform::CapturedOutput captured;
+  bool too_large = false;
+};
+Result<BoundedOutput> run_curl_bounded(const std::vector<std::string>& arguments, std::size_t limit);
+
 // curl's own error line ("curl: (22) The requested URL returned error: 404") out of its standard
 // error, without the progress meter and retry warnings around it; the whole text, trimmed, when it
 // holds no such line. Malformed UTF-8 becomes U+FFFD.

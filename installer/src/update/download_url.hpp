@@ -10,9 +10,13 @@ namespace vantorin::update {
 
 bool download_url_accepted(std::string_view url, std::string_view update_base_url);
 
-// What curl may use for the download and for every redirect it follows, in its --proto form:
-// "=https", or "=http,https" for a test build as above.
+// What curl may use for the download address, in its --proto form: "=https", or "=http,https" for
+// a test build as above (the address itself checked by download_url_accepted).
 std::string download_protocols(std::string_view update_base_url);
+
+// What a redirect may lead to, in every build: curl cannot keep a redirect on one host, so a
+// redirect to plain http is never followed.
+inline constexpr std::string_view redirect_protocols = "=https";
 
 // The refusal of an address that is not accepted.
 inline constexpr std::string_view refused_download_url_text =

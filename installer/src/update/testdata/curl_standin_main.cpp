@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,9 +65,29 @@ std::string read_whole(const std::wstring& file) {
   return bytes;
 }
 
-void pass_on(DWORD which, const std::string& bytes) {
+bool pass_on(DWORD which, const std::string& bytes) {
   DWORD written = 0;
-  WriteFile(GetStdHandle(which), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return bytes.empty() ||
+         (WriteFile(GetStdHandle(which), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+          written == bytes.size());
+}
+
+// What the file holds from `offset` on, up to 1 MiB.
+std::string read_from(const std::wstring& file, std::uint64_t offset) {
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  std::string bytes(1 << 20, '\0');
+  DWORD n = 0;
+  if (!SetFilePointerEx(h, position, nullptr, FILE_BEGIN) ||
+      !ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr)) {
+    n = 0;
+  }
+  CloseHandle(h);
+  bytes.resize(n);
+  return bytes;
 }
 
 }  // namespace
@@ -92,8 +113,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::string script =
       "cd / || exit 1\n"
       "mapfile -d '' args < \"$1/args\"\n"
-      "'" VANTORIN_HOST_CURL "' \"${args[@]}\" > \"$1/out\" 2> \"$1/err\"\n"
-      "echo $? > \"$1/rc.tmp\" && mv \"$1/rc.tmp\" \"$1/rc\"\n";
+      "'" VANTORIN_HOST_CURL "' \"${args[@]}\" > \"$1/out\" 2> \"$1/err\" &\n"
+      "pid=$!\n"
+      // A "stop" file from the stand-in (its reader went away) ends curl.
+      "while kill -0 $pid 2>/dev/null; do [ -e \"$1/stop\" ] && kill $pid; sleep 0.05; done\n"
+      "wait $pid; echo $? > \"$1/rc.tmp\" && mv \"$1/rc.tmp\" \"$1/rc\"\n";
   write_whole(work + L"\\args", args);
   write_whole(work + L"\\run.sh", script);
 
@@ -111,16 +135,29 @@ int wmain(int argc, wchar_t** argv) {
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
 
+  // Standard output is passed on as it comes, so that the reader can stop a long answer: when it
+  // closes its end, curl is stopped.
   const std::wstring rc_file = work + L"\\rc";
+  const std::wstring out_file = work + L"\\out";
   const ULONGLONG deadline = GetTickCount64() + 700000;
-  while (GetFileAttributesW(rc_file.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    if (GetTickCount64() > deadline) return 28;
-    Sleep(20);
+  std::uint64_t passed = 0;
+  bool reader_gone = false;
+  for (bool ended = false; !ended;) {
+    ended = GetFileAttributesW(rc_file.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!ended && GetTickCount64() > deadline) return 28;
+    for (std::string chunk; !reader_gone && !(chunk = read_from(out_file, passed)).empty();) {
+      passed += chunk.size();
+      if (!pass_on(STD_OUTPUT_HANDLE, chunk)) {
+        reader_gone = true;
+        write_whole(work + L"\\stop", "");
+      }
+      if (!ended) break;  // look at the exit again between chunks
+    }
+    if (!ended) Sleep(20);
   }
-  pass_on(STD_OUTPUT_HANDLE, read_whole(work + L"\\out"));
   pass_on(STD_ERROR_HANDLE, read_whole(work + L"\\err"));
   const int code = std::atoi(read_whole(rc_file).c_str());
-  for (const wchar_t* name : {L"\\args", L"\\run.sh", L"\\out", L"\\err", L"\\rc"}) {
+  for (const wchar_t* name : {L"\\args", L"\\run.sh", L"\\out", L"\\err", L"\\rc", L"\\stop"}) {
     DeleteFileW((work + name).c_str());
   }
   RemoveDirectoryW(work.c_str());
