@@ -52,8 +52,9 @@ struct SmallVolume {
     }
     folder = disk->dir.path;
 #endif
-    std::error_code ec;
-    capacity = std::filesystem::space(folder, ec).capacity;
+    std::error_code unknown;
+    const auto space = std::filesystem::space(folder, unknown);
+    if (!unknown) capacity = space.capacity;
   }
   ~SmallVolume() {
 #ifdef _WIN32

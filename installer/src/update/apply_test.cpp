@@ -332,14 +332,14 @@ TEST(SelfUpdateApply, ARedirectToPlainHttpIsNotFollowed) {
   const std::string elsewhere = "http://localhost" + f.url.substr(f.url.rfind(':'));
   std::string encoded;
   for (const char c : elsewhere) encoded += c == ':' ? "%3A" : c == '/' ? "%2F" : std::string(1, c);
-  ASSERT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", elsewhere, f.digest)), "")
+  ASSERT_EQ(failure_of(apply_self_update_in({std::nullopt, f.temp.path, f.server.base_url}, "1.2.3", elsewhere,
+                                            f.digest)),
+            "")
       << "the address the redirect names serves the program";
-  ASSERT_TRUE(test::wait_for_file(f.install.path / "ran.txt"));
-  fs::remove(f.install.path / "ran.txt");
-  write_file(f.target, "old program");
+  ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
 
   const std::string failure =
-      failure_of(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + "/redirect/" + encoded, f.digest));
+      failure_of(apply_self_update_in(f.place(), "1.2.4", f.server.base_url + "/redirect/" + encoded, f.digest));
   EXPECT_TRUE(failure.starts_with("download falhou: curl: (1) ")) << failure;
   EXPECT_EQ(read_file(f.target), "old program");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -9,11 +9,13 @@ namespace vantorin::platform {
 
 namespace {
 
-// A copy is on the disk once its buffers are flushed: a full disk shows here at the latest.
+// A copy is on the disk once its buffers are flushed: a full disk shows here at the latest. A copy
+// that cannot be opened for writing (a read-only source gives a read-only copy) is left as
+// CopyFileW completed it.
 Result<void> flush_file(const std::filesystem::path& file) {
   HANDLE handle = CreateFileW(extended_length_path(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  if (handle == INVALID_HANDLE_VALUE) return {};
   const bool flushed = FlushFileBuffers(handle);
   const DWORD code = GetLastError();
   CloseHandle(handle);
