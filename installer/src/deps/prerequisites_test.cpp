@@ -91,6 +91,18 @@ TEST_F(Prerequisites, GitDownloadFailure) {
   EXPECT_EQ(done.error().chain(), "download do Git falhou");
 }
 
+// A download script that ends well but leaves no file is a failed download too, not a file that
+// the trust check cannot find.
+TEST_F(Prerequisites, GitDownloadThatLeftNoFile) {
+  tools.add("powershell", "when Invoke-RestMethod\nout https://example.test/Git-2.99.0-64-bit.exe\\n\n"
+                          "when Invoke-WebRequest\nexit 0\n");
+  const auto done = runtime::block_on(ensure_git(app));
+  ASSERT_FALSE(fs::exists(installer));
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().chain(), "download do Git falhou");
+  EXPECT_THAT(installer_calls(), IsEmpty());
+}
+
 TEST_F(Prerequisites, UnsignedGitInstallerIsDeletedAndNeverRun) {
 #ifndef _WIN32
   // The real check, against a CA that signed nothing here.
