@@ -69,3 +69,21 @@ window_geometry() {
   win_w=$(echo "$win_info" | awk '/^ *Width:/ {print $2}')
   win_h=$(echo "$win_info" | awk '/^ *Height:/ {print $2}')
 }
+
+# wait_for_page <window id> <screenshot file> <seconds>: takes screenshots of the screen until the
+# page inside the window has settled after its intro: the title bar's left end and the main area
+# are drawn dark (the shell), the same in two screenshots in a row. The last screenshot stays in
+# the file. Fails when that does not happen within <seconds>: the picture stayed blank.
+wait_for_page() {
+  local window=$1 shot=$2 seconds=$3 previous="" now i
+  window_geometry "$window"
+  for i in $(seq $((seconds * 2))); do
+    import -window root "$shot"
+    now=$(convert "$shot" -format \
+      "%[fx:p{$((win_x + 6)),$((win_y + 30))}.intensity < 0.25 && p{$((win_x + 390)),$((win_y + 300))}.intensity < 0.25 ? 1 : 0] %[pixel:p{$((win_x + 36)),$((win_y + 312))}] %[pixel:p{$((win_x + 390)),$((win_y + 300))}]" info:)
+    [ "${now%% *}" = 1 ] && [ "$now" = "$previous" ] && return 0
+    previous=$now
+    sleep 0.5
+  done
+  return 1
+}

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The installation through the Linux window: under Xvfb with openbox and xcompmgr, the setup
 # program (built with the stand-in application as payload) is driven by mouse clicks on the page's
-# buttons — "Instalar", "Instalar agora", then "Concluir" on the done screen — in a sandbox
-# profile whose tools are fakes. It must end with exit code 0 and leave the application installed
-# and registered. A screenshot of every screen stays in the output folder.
+# buttons, in a sandbox profile whose tools are fakes. The proposed folder already holds another
+# file, so "Instalar agora" is refused; "Voltar" on the error strip goes back to the options,
+# "Alterar…" picks another folder in the folder dialog, and the installation goes on there. On
+# the done screen a double click on "Abrir Vantorin" starts the application once. It must end
+# with exit code 0 and leave the application installed and registered in the folder picked. A
+# screenshot of every screen stays in the output folder.
 #
 #   tests/window/run-window-install.sh <vantorin-setup> [output folder]
 #
 # The buttons are found on the screenshots by the accent colour of the primary button
-# (find_button.py); "Concluir" is the button left of "Abrir Vantorin". Linux only.
+# (find_button.py), the secondary ones by their background. Linux only.
 set -euo pipefail
 
 program=${1:?usage: run-window-install.sh <vantorin-setup> [output folder]}
@@ -47,6 +50,13 @@ for tool in "git:git version 2.45.1" "claude:1.0.51 (Claude Code)" "node:v20.11.
   chmod +x "$profile/tools/${tool%%:*}"
 done
 export PATH="$profile/tools:/usr/bin:/bin"
+
+# Another file in the proposed folder: the installation there is refused. The folder picked
+# instead ends with the product word, so the page takes it as it stands.
+proposed="$LOCALAPPDATA/Programs/Vantorin"
+mkdir -p "$proposed" && echo "notes" >"$proposed/notes.txt"
+picked="$HOME/Apps/Vantorin"
+mkdir -p "$picked"
 
 "$program" >"$out/program.out" 2>"$out/program.err" &
 program_pid=$!
@@ -94,26 +104,85 @@ click "$1" "$2"
 wait_for_button options bottom_right 20
 set -- $button
 click "$1" "$2"
+
+# The refusal: the error strip with "Voltar" and "Tentar novamente" (secondary buttons, the only
+# boxes of their background on a screen whose rows all wait).
+secondary() { python3 "$here/find_button.py" "$out/screen.png" "$wx" "$wy" "$ww" "$wh" 171b27; }
+strip=""
+for _ in $(seq 40); do
+  import -window root "$out/screen.png"
+  strip=$(secondary | awk -v l=$((wx + 400)) '$3 > l && $6 - $4 < 44')
+  [ "$(echo "$strip" | grep -c .)" = 2 ] && break
+  sleep 0.5
+done
+shots=$((shots + 1))
+mv "$out/screen.png" "$out/$(printf %02d "$shots")-refused.png"
+[ "$(echo "$strip" | grep -c .)" = 2 ] || fail "the refusal did not show its strip with two buttons"
+set -- $(echo "$strip" | head -n 1) # "Voltar", left of "Tentar novamente"
+click "$1" "$2"
+
+# Back on the options: "Alterar…" right of the folder box, then the folder dialog.
+wait_for_button options-again bottom_right 20
+import -window root "$out/screen.png"
+change=$(secondary | awk -v l=$((wx + 600)) -v b=$((wy + 220)) '$1 > l && $2 < b' | head -n 1)
+[ -n "$change" ] || fail "no \"Alterar…\" button on the options screen"
+set -- $change
+click "$1" "$2"
+dialog=""
+for _ in $(seq 50); do
+  dialog=$(xdotool getactivewindow 2>/dev/null || true)
+  [ -n "$dialog" ] && [ "$dialog" != "$window" ] && break
+  dialog=""
+  sleep 0.2
+done
+[ -n "$dialog" ] || fail "the folder dialog did not open"
+sleep 0.5
+# Typed into the dialog, which has the focus: away from its recent files (Alt+Home), its
+# location entry, the folder with its slash, and Return takes it.
+xdotool key alt+Home
+sleep 0.5
+xdotool key ctrl+l
+sleep 0.3
+xdotool type --delay 10 "$picked/"
+sleep 0.5
+xdotool key Return
+for _ in $(seq 20); do
+  xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$dialog" || break
+  sleep 0.5
+done
+xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$dialog" && fail "the folder dialog stayed open"
+shots=$((shots + 1))
+sleep 0.5
+import -window root "$out/$(printf %02d "$shots")-picked.png"
+
+wait_for_button options-picked bottom_right 20
+set -- $button
+click "$1" "$2"
 shots=$((shots + 1))
 sleep 0.5
 import -window root "$out/$(printf %02d "$shots")-progress.png"
 
-# The done screen: "Abrir Vantorin" with "Concluir" to its left, 10 px apart.
+# The done screen: a double click on "Abrir Vantorin" starts the application once.
 wait_for_button done right_of_centre 60
 set -- $button
-click $(($3 - 45)) "$2"
+xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1
 
 status=0
 for _ in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 10 s after Concluir"
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 10 s after Abrir Vantorin"
 wait "$program_pid" || status=$?
 program_pid=""
 [ "$status" = 0 ] || fail "exit code $status, not 0"
 
-dir="$LOCALAPPDATA/Programs/Vantorin"
+# The stand-in application prints its version on the setup program's output, once per start.
+sleep 0.5
+launches=$(grep -c '^1\.0\.0$' "$out/program.out" || true)
+[ "$launches" = 1 ] || fail "the application started $launches times, not once"
+[ -f "$proposed/vantorin.exe" ] && fail "the refused folder got the application"
+dir=$picked
 for f in vantorin.exe uninstall.exe; do [ -f "$dir/$f" ] || fail "$dir/$f is missing"; done
 python3 - "$VANTORIN_REGISTRY_FILE" "$dir" <<'PY' || fail "the installation is not registered"
 import json, sys
@@ -122,4 +191,4 @@ key = next(v for k, v in doc["HKCU"].items() if k.lower() == r"software\microsof
 location = bytes.fromhex(key["InstallLocation"]["data"]).decode("utf-16-le").rstrip("\0")
 assert location == sys.argv[2], location
 PY
-echo "window install: passed (welcome, options and done screens by clicks; exit 0; screenshots in $out)"
+echo "window install: passed (refused, back, another folder, installed there; one launch of a double click; exit 0; screenshots in $out)"

@@ -55,18 +55,9 @@ if grep -q _NET_WM_ACTION_RESIZE "$out/allowed-actions.txt"; then fail "window i
 # After the page's intro the page covers the window except its rounded corners, where the
 # desktop shows through the transparent window. The intro's length depends on the machine's load.
 pixel() { convert "$out/window.png" -format "%[pixel:p{$1,$2}]" info:; }
-dark() { convert "$out/window.png" -format "%[fx:p{$1,$2}.intensity < 0.25 ? 1 : 0]" info:; }
 rendered=0
-for _ in $(seq 20); do
-  sleep 1
-  import -window root "$out/window.png"
-  desktop=$(pixel 5 5)
-  # The title bar's left end and the main area: both opaque once the intro has ended.
-  if [ "$(dark $((x + 6)) $((y + 30)))" = 1 ] && [ "$(dark $((x + 390)) $((y + 300)))" = 1 ]; then
-    rendered=1
-    break
-  fi
-done
+wait_for_page "$window" "$out/window.png" 20 && rendered=1
+desktop=$(pixel 5 5)
 echo "window test: screenshot $out/window.png"
 [ "$rendered" = 1 ] || fail "the page did not render"
 [ "$(pixel "$x" "$y")" = "$desktop" ] || fail "the window's corner is not transparent"
