@@ -81,7 +81,7 @@ def run(sandbox, program, args=(), lines=(), timeout=60):
     return done.returncode, out, done.stderr.decode("utf-8", "replace"), time.monotonic() - began
 
 
-def program_copy(sandbox, folder, name):
+def program_copy(_sandbox, folder, name):
     os.makedirs(folder, exist_ok=True)
     copy = os.path.join(folder, name)
     shutil.copy2(DRIVER, copy)
@@ -306,6 +306,124 @@ def check_missing_runtime():
     finally:
         box.close()
 
+def wine_host_path(windows_path):
+    """The host path of a folder of the Wine prefix."""
+    done = subprocess.run(EMULATOR + ["winepath", "-u", windows_path], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=60)
+    return done.stdout.decode().strip().rstrip("/")
+
+
+def wine_variable(name):
+    done = subprocess.run(EMULATOR + ["cmd", "/c", "echo", f"%{name}%"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=60)
+    return done.stdout.decode().strip()
+
+
+def temp_folder_of(box):
+    """The temporary folder the program uses, as a host path."""
+    return wine_host_path(wine_variable("TEMP")) if WINE else box.temp
+
+
+def fake_installation(folder):
+    """uninstall.exe (the driver), vantorin.exe and a file of the app's, in `folder`."""
+    uninstaller = program_copy(None, folder, "uninstall.exe")
+    for name, content in [("vantorin.exe", "app"), (os.path.join("resources", "app.asar"), "x")]:
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(content)
+    return uninstaller
+
+
+def check_quiet_uninstall_waits():
+    """A quiet uninstall started from the installation waits for its staged copy and ends with the
+    copy's exit code: when it returns, no file of the installation is left, and a refused removal
+    is not reported as success."""
+    box = Sandbox()
+    try:
+        install = os.path.join(box.root, "Programs", "Vantorin")
+        uninstaller = fake_installation(install)
+        code, out, err, _ = run(box, uninstaller, ["--uninstall", "--silent"], timeout=120)
+        expect("quiet uninstall: exit", code, 0)
+        expect("quiet uninstall: nothing shown", out, [])
+        expect("quiet uninstall: nothing of the installation left when it returns", os.path.exists(install), False)
+
+        # Programs in one of the user's own folders: the copy refuses it, and so does the caller.
+        own = os.path.join(wine_host_path(wine_variable("USERPROFILE")), "Desktop") if WINE else box.home
+        placed = [os.path.join(own, "uninstall.exe"), os.path.join(own, "vantorin.exe")]
+        if any(os.path.exists(p) for p in placed):
+            failures.append(f"quiet uninstall refused: {own} already holds the app's files")
+            return
+        try:
+            refused = program_copy(None, own, "uninstall.exe")
+            with open(placed[1], "w") as f:
+                f.write("app")
+            code, out, err, _ = run(box, refused, ["--uninstall", "--silent"], timeout=120)
+            expect("quiet uninstall refused: exit", code, 2)
+            expect("quiet uninstall refused: says why", "remoção recusada" in err, True)
+            expect("quiet uninstall refused: the folder keeps its files", all(os.path.exists(p) for p in placed), True)
+        finally:
+            for p in placed:
+                if os.path.exists(p):
+                    os.remove(p)
+    finally:
+        box.close()
+
+
+def check_staged_copy_closed():
+    """A staged copy ended by a close request (the title bar, or "Cancelar", which asks the window to
+    close) removes its own staging folder too, not only one that ends through the done screen."""
+    box = Sandbox()
+    try:
+        temp = temp_folder_of(box)
+        staged = os.path.join(temp, "vantorin-uninstall-%d" % (900000 + os.getpid() % 100000))
+        copy = program_copy(None, staged, "uninstall.exe")
+        code, out, _, _ = run(box, copy, ["--origin", as_argument(os.path.join(box.root, "none"))],
+                              [GET_MODE, CLOSE])
+        expect("staged copy closed: exit", code, 0)
+        expect("staged copy closed: window destroyed", [m for m in out if "window" in m], [{"window": "destroy"}])
+        expect("staged copy closed: staging folder removed", wait_for(lambda: not os.path.exists(staged), 30), True)
+    finally:
+        if os.path.exists(staged):
+            shutil.rmtree(staged, ignore_errors=True)
+        box.close()
+
+
+def check_close_while_running():
+    """A close request while an installation or a removal runs ends the process after the closing
+    delay; the running task ends with it."""
+    box = Sandbox()
+    try:
+        tools = os.path.join(box.root, "tools")  # no tool is found: nothing of the machine runs
+        os.makedirs(tools)
+        box.env["PATH"] = tools if not WINE else box.env.get("PATH", "")
+        install = os.path.join(box.root, "Vantorin")
+        opts = {"install_dir": as_argument(install), "desktop_shortcut": False, "add_to_path": False,
+                "kill_running": False, "install_node": False, "install_gh": False}
+        removal = os.path.join(box.root, "Old")
+        fake_installation(removal)
+        for what, args, call in [
+                ("installation", [], {"id": 1, "cmd": "start_install", "args": {"opts": opts}}),
+                ("removal", ["--uninstall", "--origin", as_argument(removal)],
+                 {"id": 1, "cmd": "start_uninstall", "args": {"opts": {"remove_user_data": False}}})]:
+            began = time.monotonic()
+            proc = start(box, DRIVER, args)
+            proc.stdin.write((json.dumps(call) + "\n").encode())
+            proc.stdin.flush()
+            for line in proc.stdout:
+                if json.loads(line).get("id") == 1:
+                    break
+            proc.stdin.write((json.dumps(CLOSE) + "\n").encode())
+            proc.stdin.flush()
+            out, _ = proc.communicate(timeout=60)
+            messages = [json.loads(l) for l in out.decode().splitlines() if l.strip()]
+            expect(f"close during the {what}: exit", proc.returncode, 0)
+            expect(f"close during the {what}: closing, then the window goes",
+                   [m for m in messages if m.get("event") == "app://closing" or "window" in m][-2:],
+                   [{"event": "app://closing", "payload": None}, {"window": "destroy"}])
+            expect(f"close during the {what}: ended within the removal's own waits", time.monotonic() - began < 30, True)
+    finally:
+        box.close()
+
 
 def wine_registry(*args):
     return subprocess.run(EMULATOR + ["reg"] + list(args), stdout=subprocess.DEVNULL,
@@ -321,6 +439,9 @@ def main():
         check_modes()
         check_silent_removal()
         check_finish_and_close()
+        check_quiet_uninstall_waits()
+        check_staged_copy_closed()
+        check_close_while_running()
         if not WINE:
             # Under Wine the message box needs a display and someone to dismiss it.
             check_second_instance()

@@ -1,6 +1,7 @@
 #include "commands/main_window_events.hpp"
 
 #include "commands/delay_thread.hpp"
+#include "uninstall/exit_setup.hpp"
 
 #include <thread>
 
@@ -13,6 +14,9 @@ CloseState& process_close_state() {
 
 void destroy_main_window_later(shell::AppHandle app) {
   std::this_thread::sleep_for(close_delay);
+  // The process ends with the window, not through exit_setup: what a removal leaves to be deleted
+  // at exit (a staged copy's own folder) is scheduled here.
+  uninstall::schedule_removal_at_exit();
   (void)shell::destroy_window(app, "main");
 }
 

@@ -21,7 +21,8 @@ CloseState& process_close_state();
 shell::CloseAnswer on_main_window_event(const shell::AppHandle& app, const shell::WindowEvent& event,
                                         CloseState& state = process_close_state());
 
-// Thread body: waits the close delay, then destroys "main" (failure ignored).
+// Thread body: waits the close delay, schedules what a removal leaves to be deleted at exit (see
+// uninstall::schedule_removal_at_exit), then destroys "main" (failure ignored).
 void destroy_main_window_later(shell::AppHandle app);
 
 }  // namespace vantorin::commands

@@ -3,9 +3,12 @@
 #include "commands/args.hpp"
 #include "install/install_pipeline.hpp"
 #include "integration/app_folder.hpp"
+#include "integration/app_processes.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
 #include "uninstall/removal_pipeline.hpp"
+
+#include <fmt/format.h>
 
 namespace vantorin::commands {
 
@@ -34,6 +37,14 @@ asio::awaitable<void> uninstall_task(shell::AppHandle app, SharedState state, st
 
 }  // namespace
 
+Result<void> check_shortcut_target_length(std::string_view install_dir) {
+  const auto target = path_to_text(text_to_path(install_dir) / integration::app_executable_name);
+  if (utf8_to_utf16(target).size() <= shortcut_target_limit) return {};
+  return fail(fmt::format("o caminho {} passa de {} caracteres, o limite do destino de um atalho; escolha uma "
+                          "pasta de caminho mais curto",
+                          target, shortcut_target_limit));
+}
+
 Result<void> start_install(const shell::AppHandle& app, const SharedState& state, InstallOptions options,
                            const Result<payload::PayloadHeader>& header) {
   if (!header) return fail(header.error().message());
@@ -52,6 +63,10 @@ Result<void> start_install(const shell::AppHandle& app, const SharedState& state
   if (auto suitable = integration::check_install_folder(options.install_dir); !suitable) {
     state->busy.store(false);
     return fail(suitable.error().message());
+  }
+  if (auto fits = check_shortcut_target_length(options.install_dir); !fits) {
+    state->busy.store(false);
+    return fail(fits.error().message());
   }
   {
     std::lock_guard guard(state->install_dir_lock);

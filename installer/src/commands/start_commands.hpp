@@ -7,9 +7,16 @@
 #include "payload/header.hpp"
 #include "support/error.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 namespace vantorin::commands {
+
+// The longest path a shortcut's target can hold (MAX_PATH without its NUL), in UTF-16 code units.
+inline constexpr std::size_t shortcut_target_limit = 259;
+
+// Refuses a folder whose vantorin.exe path would not fit a shortcut's target.
+Result<void> check_shortcut_target_length(std::string_view install_dir);
 
 // Nothing, or the refusal the page shows. `header` is the embedded payload's header as read for
 // this call.

@@ -72,6 +72,33 @@ TEST_F(StartInstall, AFolderThatIsNotTheAppsOwnIsRefusedAndLeavesTheStateAsItWas
   EXPECT_TRUE(shell::memory::events(app).empty());
 }
 
+// A shortcut's target holds at most 259 characters: a folder whose vantorin.exe path would not fit
+// is refused before anything is created (the shell would otherwise save a shortcut to nothing).
+TEST_F(StartInstall, AFolderTooLongForTheShortcutTargetIsRefused) {
+  const std::string base = path_to_text(profile.temp) + "/";
+  const std::size_t exe_part = std::string("/vantorin.exe").size();
+  struct Case {
+    std::size_t target_length;  // of <folder>/vantorin.exe
+    bool accepted;
+  };
+  for (const auto& c : {Case{259, true}, Case{260, false}, Case{296, false}}) {
+    SCOPED_TRACE(c.target_length);
+    const std::size_t name_length = c.target_length - exe_part - base.size();
+    ASSERT_GT(c.target_length, base.size() + exe_part) << "the temporary folder is too long for this test";
+    InstallOptions long_folder = options;
+    long_folder.install_dir = base + std::string(name_length, 'v');
+    ASSERT_EQ(utf8_to_utf16(path_to_text(text_to_path(long_folder.install_dir) / "vantorin.exe")).size(),
+              c.target_length);
+    EXPECT_EQ(check_shortcut_target_length(long_folder.install_dir).has_value(), c.accepted);
+    if (c.accepted) continue;
+    const auto answer = start_install(app, state, long_folder, app_header());
+    ASSERT_FALSE(answer);
+    EXPECT_NE(answer.error().message().find("259 caracteres"), std::string::npos) << answer.error().message();
+    EXPECT_FALSE(state->busy);
+    EXPECT_FALSE(std::filesystem::exists(text_to_path(long_folder.install_dir)));
+  }
+}
+
 TEST_F(StartInstall, AcceptedRunKeepsTheFolderAsTypedAndReleasesTheFlag) {
   ASSERT_TRUE(start_install(app, state, options, app_header()));
   EXPECT_EQ(start_install(app, state, options, app_header()).error().chain(), "instalação já em andamento");

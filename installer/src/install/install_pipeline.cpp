@@ -5,6 +5,7 @@
 #include "install/app_settings.hpp"
 #include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
+#include "integration/data_cleanup.hpp"
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
@@ -58,6 +59,12 @@ asio::awaitable<std::optional<fs::path>> payload_step(const shell::AppHandle& ap
                                                       const InstallOptions& options,
                                                       const fs::path& install_dir) {
   events::emit_step(app, StepId::payload, StepStatus::running);
+  // A clean-up left by an earlier removal would delete this installation's data at the next
+  // sign-in: it goes before anything of the app is written.
+  if (auto cancelled = integration::cancel_data_cleanup(); !cancelled) {
+    events::fail_step(app, StepId::payload, std::move(cancelled).error());
+    co_return std::nullopt;
+  }
   if (options.kill_running) {
     const auto pids = integration::find_app_processes(install_dir);
     if (!pids.empty()) {
@@ -77,10 +84,23 @@ asio::awaitable<std::optional<fs::path>> payload_step(const shell::AppHandle& ap
   co_return std::move(*extracted);
 }
 
-bool shortcuts_step(const shell::AppHandle& app, const fs::path& exe, bool desktop) {
+// A step after the payload failed: the files are on the disk, so the uninstall entry is written
+// all the same (the removal finds the installation through it), then the step is reported failed.
+void fail_after_payload(const shell::AppHandle& app, StepId step, Error error, const fs::path& install_dir,
+                        const fs::path& exe) {
+  if (auto registered = register_uninstall(install_dir, exe); registered) {
+    events::emit_log_line(app, step, "info", "entrada de desinstalação gravada: a remoção encontra esta instalação");
+  } else {
+    events::emit_log_line(app, step, "stderr",
+                          fmt::format("não gravei a entrada de desinstalação: {}", registered.error().chain()));
+  }
+  events::fail_step(app, step, std::move(error));
+}
+
+bool shortcuts_step(const shell::AppHandle& app, const fs::path& install_dir, const fs::path& exe, bool desktop) {
   events::emit_step(app, StepId::shortcuts, StepStatus::running);
   if (auto created = integration::create_shortcuts(exe, desktop); !created) {
-    events::fail_step(app, StepId::shortcuts, std::move(created).error());
+    fail_after_payload(app, StepId::shortcuts, std::move(created).error(), install_dir, exe);
     return false;
   }
   events::emit_step(app, StepId::shortcuts, StepStatus::ok,
@@ -88,7 +108,7 @@ bool shortcuts_step(const shell::AppHandle& app, const fs::path& exe, bool deskt
   return true;
 }
 
-bool path_step(const shell::AppHandle& app, const fs::path& install_dir, bool add_to_path) {
+bool path_step(const shell::AppHandle& app, const fs::path& install_dir, const fs::path& exe, bool add_to_path) {
   if (!add_to_path) {
     events::emit_step(app, StepId::path, StepStatus::skipped, "desmarcado");
     return true;
@@ -96,7 +116,7 @@ bool path_step(const shell::AppHandle& app, const fs::path& install_dir, bool ad
   events::emit_step(app, StepId::path, StepStatus::running);
   auto changed = integration::add_to_user_path(install_dir);
   if (!changed) {
-    events::fail_step(app, StepId::path, std::move(changed).error());
+    fail_after_payload(app, StepId::path, std::move(changed).error(), install_dir, exe);
     return false;
   }
   if (*changed) {
@@ -180,9 +200,9 @@ asio::awaitable<void> install_steps(shell::AppHandle app, InstallOptions options
   const auto exe = co_await payload_step(app, options, install_dir);
   if (!exe) co_return;
   current = StepId::shortcuts;
-  if (!shortcuts_step(app, *exe, options.desktop_shortcut)) co_return;
+  if (!shortcuts_step(app, install_dir, *exe, options.desktop_shortcut)) co_return;
   current = StepId::path;
-  if (!path_step(app, install_dir, options.add_to_path)) co_return;
+  if (!path_step(app, install_dir, *exe, options.add_to_path)) co_return;
   current = StepId::registry;
   if (!registry_step(app, install_dir, *exe)) co_return;
 

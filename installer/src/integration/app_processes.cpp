@@ -3,11 +3,16 @@
 #include "integration/folder_paths.hpp"
 #include "support/text.hpp"
 
+#include <algorithm>
 #include <thread>
 
 namespace vantorin::integration {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr auto end_poll_interval = std::chrono::milliseconds(50);
+}  // namespace
 
 bool is_app_image(const fs::path& image, const fs::path& folder) {
   const auto folded = folded_case(image);
@@ -36,9 +41,17 @@ void kill_processes(std::span<const platform::ProcessId> pids, const fs::path& f
   for (const auto pid : pids) {
     if (runs_app_from(pid, folder)) platform::request_process_end(pid);
   }
-  std::this_thread::sleep_for(grace);
-  // Also ends a process that ignored the first request, and its children; an id that has gone to
-  // another process in the meantime is not touched.
+  // The grace period ends as soon as every process asked has ended.
+  const auto still_running = [&] {
+    return std::ranges::any_of(pids, [&](platform::ProcessId pid) { return runs_app_from(pid, folder); });
+  };
+  const auto give_up = std::chrono::steady_clock::now() + grace;
+  while (still_running() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        end_poll_interval, give_up - std::chrono::steady_clock::now()));
+  }
+  // Ends a process that ignored the request, and its children; an id that has gone to another
+  // process in the meantime is not touched.
   for (const auto pid : pids) {
     if (runs_app_from(pid, folder)) platform::force_end_process_tree(pid);
   }

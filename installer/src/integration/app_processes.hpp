@@ -26,7 +26,8 @@ bool runs_app_from(platform::ProcessId pid, const std::filesystem::path& folder)
 // that cannot be opened are passed over; an unreadable process list gives no ids.
 std::vector<platform::ProcessId> find_app_processes(const std::filesystem::path& folder);
 
-// Asks each process to close, sleeps for `grace`, then ends each process tree by force. Before each
+// Asks each process to close, waits until all of them have ended or `grace` has passed, then ends
+// the process tree of each one still running by force. Before each
 // request the id is checked again: an id that no longer runs the application from `folder` (the
 // process ended and the id went to another one) is left alone. Nothing is reported; an empty list
 // returns at once.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace vantorin::integration {
@@ -40,6 +41,24 @@ std::vector<std::string> read_lines(const fs::path& file) {
   }
   return lines;
 }
+
+#ifdef _WIN32
+// A stand-in taskkill found in place of the system's, recording its runs in `log` (and, with
+// `ends`, ending the process a polite request names).
+struct StandInTaskkill {
+  fs::path log;
+  testing::ScopedEnv log_env;
+  std::optional<testing::ScopedEnv> ends_env;
+  std::shared_ptr<void> restore;
+  StandInTaskkill(const fs::path& root, bool ends = false)
+      : log(root / "taskkill.log"), log_env("VANTORIN_TEST_TASKKILL_LOG", path_to_text(log)) {
+    copy_test_process(root / "bin" / "taskkill.exe");
+    if (ends) ends_env.emplace("VANTORIN_TEST_TASKKILL_ENDS", "1");
+    platform::override_system_program_dirs({root / "bin"});
+    restore = std::shared_ptr<void>(nullptr, [](void*) { platform::clear_system_program_dirs_override(); });
+  }
+};
+#endif
 
 TEST(IsAppImage, AVantorinExeInTheFolderOrBelowByWholeNames) {
   struct Case {
@@ -164,12 +183,9 @@ TEST(KillProcesses, LeavesAloneWhatNoLongerRunsTheAppFromTheFolder) {
   EXPECT_FALSE(runs_app_from(other.pid, folder));
 
 #ifdef _WIN32
-  // The runs of a stand-in taskkill found in place of the system's: only the app's id appears.
-  const auto log = root.path / "taskkill.log";
-  copy_test_process(root.path / "bin" / "taskkill.exe");
-  testing::ScopedEnv log_env("VANTORIN_TEST_TASKKILL_LOG", path_to_text(log));
-  platform::override_system_program_dirs({root.path / "bin"});
-  const std::shared_ptr<void> restore(nullptr, [](void*) { platform::clear_system_program_dirs_override(); });
+  // The runs of the stand-in taskkill: only the app's id appears.
+  const StandInTaskkill taskkill(root.path);
+  const auto& log = taskkill.log;
 #endif
   kill_processes(std::vector<platform::ProcessId>{beta.pid, app.pid, other.pid}, folder, 100ms);
 #ifdef _WIN32
@@ -186,14 +202,11 @@ TEST(KillProcesses, LeavesAloneWhatNoLongerRunsTheAppFromTheFolder) {
 // The order of the taskkill runs, recorded by a stand-in taskkill found in place of the system's.
 TEST(KillProcesses, RunsTaskkillPolitelyForEachThenByForceForEach) {
   TempDir root("vantorin-taskkill");
-  const auto log = root.path / "taskkill.log";
-  copy_test_process(root.path / "bin" / "taskkill.exe");
+  const StandInTaskkill taskkill(root.path);
+  const auto& log = taskkill.log;
   const fs::path folder = root.path / "app";
   TestChild first(copy_test_process(folder / "vantorin.exe"), {});
   TestChild second(copy_test_process(folder / "sub" / "vantorin.exe"), {});
-  testing::ScopedEnv log_env("VANTORIN_TEST_TASKKILL_LOG", path_to_text(log));
-  platform::override_system_program_dirs({root.path / "bin"});
-  const std::shared_ptr<void> restore(nullptr, [](void*) { platform::clear_system_program_dirs_override(); });
 
   kill_processes(std::vector<platform::ProcessId>{first.pid, second.pid}, folder, 100ms);
   kill_by_image("vantorin-update-server.exe");
@@ -203,6 +216,31 @@ TEST(KillProcesses, RunsTaskkillPolitelyForEachThenByForceForEach) {
                                            "/F /T /IM vantorin-update-server.exe"));
 }
 #endif
+
+// The grace period ends as soon as every process asked has ended: an application that follows the
+// polite request at once is not waited on for 5 s, and is not ended by force.
+TEST(KillProcesses, GoesOnAsSoonAsEveryProcessEnded) {
+  TempDir root("vantorin-quick-end");
+  const fs::path folder = root.path / "app";
+  TestChild first(copy_test_process(folder / "vantorin.exe"), {});
+  TestChild second(copy_test_process(folder / "bin" / "vantorin.exe"), {});
+  ASSERT_TRUE(runs_app_from(first.pid, folder));
+  ASSERT_TRUE(runs_app_from(second.pid, folder));
+#ifdef _WIN32
+  const StandInTaskkill taskkill(root.path, true);
+  const auto& log = taskkill.log;
+#endif
+  const auto begin = std::chrono::steady_clock::now();
+  kill_processes(std::vector<platform::ProcessId>{first.pid, second.pid}, folder, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 4s) << "waited the whole grace period";
+  EXPECT_TRUE(first.wait(5s).has_value());
+  EXPECT_TRUE(second.wait(5s).has_value());
+#ifdef _WIN32
+  EXPECT_THAT(read_lines(log), ElementsAre("/PID " + std::to_string(first.pid), "/PID " + std::to_string(second.pid)));
+#else
+  EXPECT_EQ(first.wait(0ms), 128 + SIGTERM);  // the polite request, not the forced end
+#endif
+}
 
 }  // namespace
 }  // namespace vantorin::integration

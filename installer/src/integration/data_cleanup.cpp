@@ -29,4 +29,17 @@ Result<> schedule_data_cleanup(const std::filesystem::path& folder) {
   return {};
 }
 
+Result<> cancel_data_cleanup() {
+  auto key = platform::open_key(platform::RegistryRoot::current_user, run_once_key_path,
+                                platform::RegistryAccess::read_write);
+  if (!key) {
+    if (key.error().is_not_found()) return {};
+    return fail(context("abrindo RunOnce", key.error()));
+  }
+  if (auto deleted = platform::delete_value(*key, data_cleanup_value); !deleted && !deleted.error().is_not_found()) {
+    return fail(context("removendo RunOnce VantorinDataCleanup", deleted.error()));
+  }
+  return {};
+}
+
 }  // namespace vantorin::integration

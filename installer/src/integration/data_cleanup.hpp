@@ -20,4 +20,9 @@ Result<std::string> data_cleanup_command(const std::filesystem::path& folder);
 // refusal of data_cleanup_command (nothing is written then).
 Result<> schedule_data_cleanup(const std::filesystem::path& folder);
 
+// Deletes a pending clean-up (that one value only, no other of the key): an installation calls it
+// before it writes anything into the data folder, so that a clean-up left by an earlier removal
+// never deletes the new installation's data. No key or no value is success.
+Result<> cancel_data_cleanup();
+
 }  // namespace vantorin::integration

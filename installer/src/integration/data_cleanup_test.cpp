@@ -1,5 +1,6 @@
 #include "integration/data_cleanup.hpp"
 
+#include "platform/registry.hpp"
 #include "platform/registry_text.hpp"
 #include "support/text.hpp"
 #include "testing/registry_fixture.hpp"
@@ -38,6 +39,25 @@ TEST_F(DataCleanupTest, FolderTextThatCmdWouldRewriteIsRefused) {
     EXPECT_NE(scheduled.error().message().find(folder), std::string::npos) << scheduled.error().message();
   }
   EXPECT_FALSE(stored());
+}
+
+// Only the app's own value goes; another program's value in the same key stays byte for byte, and
+// nothing pending is no error.
+TEST_F(DataCleanupTest, CancellingDeletesOnlyTheAppsValue) {
+  testing::SavedRegistryValue other{RegistryRoot::current_user, std::string(run_once_key_path), "OutroPrograma"};
+  const auto other_value = platform::encode_sz("outro.exe --limpar");
+  {
+    auto key = platform::create_key(RegistryRoot::current_user, run_once_key_path);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(platform::write_value(*key, "OutroPrograma", other_value));
+  }
+  ASSERT_TRUE(schedule_data_cleanup(profile.roaming_app_data / "vantorin"));
+  ASSERT_TRUE(stored());
+  auto cancelled = cancel_data_cleanup();
+  ASSERT_TRUE(cancelled) << cancelled.error().chain();
+  EXPECT_FALSE(stored());
+  EXPECT_EQ(testing::registry_value_now(RegistryRoot::current_user, run_once_key_path, "OutroPrograma"), other_value);
+  EXPECT_TRUE(cancel_data_cleanup());
 }
 
 }  // namespace

@@ -1,16 +1,27 @@
 #include "integration/shortcuts.hpp"
 
 #include "integration/known_folder_path.hpp"
+#include "integration/folder_paths.hpp"
 #include "platform/files.hpp"
 #include "platform/shell_links.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
+#include <optional>
 #include <vector>
 
 namespace vantorin::integration {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Windows keeps a link's target as given, apart from case and separators.
+bool same_target(const fs::path& saved, const fs::path& wanted) {
+  return folded_case(saved).make_preferred() == folded_case(wanted).make_preferred();
+}
+
+}  // namespace
 
 Result<> create_shortcut(const fs::path& shortcut, const fs::path& target, const fs::path& working_folder) {
   const platform::ShellLink link{
@@ -20,7 +31,16 @@ Result<> create_shortcut(const fs::path& shortcut, const fs::path& target, const
       .icon_index = 0,
       .description = std::string(shortcut_description),
   };
-  return platform::save_shell_link(shortcut, link);
+  if (auto saved = platform::save_shell_link(shortcut, link); !saved) return saved;
+  // The shell can save a link whose target it did not keep (under Wine, a path past the classic
+  // limit came back empty): what was saved is read back before it counts as made.
+  auto loaded = platform::load_shell_link(shortcut);
+  if (!loaded) return fail(context(fmt::format("conferindo {}", path_to_text(shortcut)), loaded.error()));
+  if (!same_target(loaded->target, target) || !same_target(loaded->working_folder, working_folder)) {
+    return fail(fmt::format("o atalho {} foi gravado com o destino \"{}\" em vez de \"{}\"", path_to_text(shortcut),
+                            path_to_text(loaded->target), path_to_text(target)));
+  }
+  return {};
 }
 
 Result<> create_shortcuts(const fs::path& executable, bool desktop_shortcut) {
@@ -38,15 +58,18 @@ Result<> create_shortcuts(const fs::path& executable, bool desktop_shortcut) {
 }
 
 Result<> delete_shortcuts() {
+  std::optional<Error> first_failure;
   for (const KnownFolder folder : {KnownFolder::programs, KnownFolder::desktop}) {
     auto base = known_folder_path(folder);
     if (!base) continue;
     const fs::path shortcut = *base / shortcut_file_name;
     if (!platform::anything_at(shortcut)) continue;
-    if (auto deleted = platform::delete_file(shortcut); !deleted) {
-      return fail(context(fmt::format("removendo {}", path_to_text(shortcut)), std::move(deleted).error()));
+    // Read-only shortcuts go too; a failure does not keep the other shortcut from going.
+    if (auto deleted = platform::delete_file(shortcut); !deleted && !deleted.error().is_not_found()) {
+      if (!first_failure) first_failure = context(fmt::format("removendo {}", path_to_text(shortcut)), deleted.error());
     }
   }
+  if (first_failure) return fail(std::move(*first_failure));
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "integration/default_install_dir.hpp"
 #include "integration/known_folder_path.hpp"
+#include "platform/files.hpp"
 #include "platform/shell_links.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
@@ -84,14 +85,54 @@ TEST_F(ShortcutsTest, DeleteRemovesWhatExists) {
   EXPECT_FALSE(fs::exists(desktop));
 }
 
-TEST_F(ShortcutsTest, FailedDeletionStopsBeforeTheDesktop) {
-  ASSERT_TRUE(create_shortcut(desktop, executable, install_dir));
-  testing::write_file(start_menu / "inside", "x");  // a non-empty folder cannot be deleted as a file
-  auto deleted = delete_shortcuts();
-  ASSERT_FALSE(deleted);
-  EXPECT_EQ(deleted.error().message(), "removendo " + path_to_text(start_menu));
-  EXPECT_NE(deleted.error().chain().find("(os error"), std::string::npos) << deleted.error().chain();
-  EXPECT_TRUE(fs::exists(desktop));
+// One shortcut that cannot be deleted does not keep the other from going; a read-only shortcut is
+// deleted like any other.
+TEST_F(ShortcutsTest, ReadOnlyShortcutsGoAndOneFailureDoesNotKeepTheOther) {
+  struct Case {
+    const char* what;
+    bool start_menu_in_the_way;  // a non-empty folder where the Start Menu shortcut is
+  };
+  for (const auto& c : {Case{"read-only Start Menu shortcut", false}, Case{"Start Menu in the way", true}}) {
+    SCOPED_TRACE(c.what);
+    remove_shortcuts();
+    ASSERT_TRUE(create_shortcut(desktop, executable, install_dir));
+    if (c.start_menu_in_the_way) {
+      testing::write_file(start_menu / "inside", "x");
+    } else {
+      ASSERT_TRUE(create_shortcut(start_menu, executable, install_dir));
+      fs::permissions(start_menu, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      ASSERT_EQ(fs::status(start_menu).permissions() & fs::perms::owner_write, fs::perms::none);
+    }
+    auto deleted = delete_shortcuts();
+    EXPECT_FALSE(fs::exists(desktop));
+    if (c.start_menu_in_the_way) {
+      ASSERT_FALSE(deleted);
+      EXPECT_EQ(deleted.error().message(), "removendo " + path_to_text(start_menu));
+      EXPECT_NE(deleted.error().chain().find("(os error"), std::string::npos) << deleted.error().chain();
+      EXPECT_TRUE(fs::exists(start_menu / "inside"));
+    } else {
+      EXPECT_TRUE(deleted) << deleted.error().chain();
+      EXPECT_FALSE(fs::exists(start_menu));
+    }
+  }
+}
+
+// A shortcut is read back after saving: one whose target did not come out as given is an error,
+// never a shortcut reported made. (Under Wine a target past the classic limit came back empty.)
+TEST_F(ShortcutsTest, AShortcutIsReadBackAndAWrongTargetIsAnError) {
+  const fs::path long_dir = profile.local_app_data / std::string(120, 'a') / std::string(120, 'b') / "Vantorin";
+  const fs::path long_exe = testing::write_file(platform::extended_length_path(long_dir / "vantorin.exe"), "MZ");
+  ASSERT_GT(path_to_text(long_dir / "vantorin.exe").size(), 259u);
+  auto made = create_shortcut(start_menu, long_dir / "vantorin.exe", long_dir);
+  if (made) {
+    auto link = platform::load_shell_link(start_menu);
+    ASSERT_TRUE(link) << link.error().chain();
+    EXPECT_EQ(path_to_text(link->target), path_to_text(long_dir / "vantorin.exe"));
+  } else {
+    EXPECT_FALSE(made.error().chain().empty());
+  }
+  (void)long_exe;
 }
 
 TEST(DefaultInstallDir, LocalAppDataElseTheDefaultProfile) {

@@ -61,7 +61,10 @@ std::string install_date_text(std::chrono::system_clock::time_point now) {
 
 std::string install_date_text() { return install_date_text(std::chrono::system_clock::now()); }
 
-std::optional<ExistingInstall> read_existing_install() {
+namespace {
+
+// The entry as recorded, whether or not its folder still exists.
+std::optional<ExistingInstall> read_entry() {
   auto key = platform::open_key(RegistryRoot::current_user, uninstall_key_path, platform::RegistryAccess::read);
   if (!key) return std::nullopt;
   const auto read = [&](std::string_view name) -> std::optional<RegistryValue> {
@@ -74,14 +77,26 @@ std::optional<ExistingInstall> read_existing_install() {
   if (!folder_text) return std::nullopt;
   const auto version = read("DisplayVersion");
   const auto fix = read("FixNumber");
-  ExistingInstall found{
+  return ExistingInstall{
       .dir = text_to_path(*folder_text),
       .version = version ? platform::registry_value_text(*version).value_or("") : "",
       .fix = fix ? platform::registry_dword(*fix).value_or(0) : 0,
   };
+}
+
+}  // namespace
+
+std::optional<ExistingInstall> read_existing_install() {
+  auto found = read_entry();
   std::error_code ec;
-  if (!fs::is_directory(found.dir, ec)) return std::nullopt;
+  if (!found || !fs::is_directory(found->dir, ec)) return std::nullopt;
   return found;
+}
+
+std::optional<fs::path> recorded_install_location() {
+  auto found = read_entry();
+  if (!found) return std::nullopt;
+  return std::move(found->dir);
 }
 
 Result<> delete_uninstall_key() {

@@ -44,6 +44,11 @@ std::string install_date_text();
 // missing. A missing "DisplayVersion" reads as "", a missing or malformed "FixNumber" as 0.
 std::optional<ExistingInstall> read_existing_install();
 
+// The folder the entry names ("InstallLocation" as text), whether or not it still exists; none
+// without an entry or a text value. An installation whose folder is gone is still removed through
+// it: the removal deregisters what names that folder.
+std::optional<std::filesystem::path> recorded_install_location();
+
 // Deletes the key and everything below it; no key is success. Error "removendo chave de
 // desinstalação" otherwise.
 Result<> delete_uninstall_key();

@@ -85,7 +85,8 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
   const auto mode = main::run_mode(arguments, executable ? std::optional(*executable) : std::nullopt);
 
   if (mode == main::RunMode::uninstall) {
-    if (uninstall::relaunch_uninstaller_from_temp(arguments)) return 0;
+    // A silent run ends with the staged copy's own exit code, once the copy has ended.
+    if (const auto staged = uninstall::relaunch_uninstaller_from_temp(arguments)) return *staged;
     if (silent) return silent_removal(arguments);
   }
 

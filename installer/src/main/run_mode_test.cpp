@@ -99,6 +99,17 @@ TEST_F(UninstallTargetTest, TheExecutablesFolderOnlyWithAnApplicationFileInIt) {
   fs::create_directories(beside / "vantorin.exe");
   EXPECT_EQ(resolve_uninstall_target(Args{"x"}, executable), std::nullopt);
   EXPECT_EQ(resolve_uninstall_target(Args{"x"}, std::nullopt), std::nullopt);
+  // The uninstaller alone, as a removal that stopped before its last file leaves it: its own folder.
+  testing::write_file(executable, "setup");
+  EXPECT_EQ(resolve_uninstall_target(Args{"x"}, executable), beside);
+}
+
+// An entry whose folder is gone still names the installation to deregister.
+TEST_F(UninstallTargetTest, AnEntryWhoseFolderIsGoneStillNamesIt) {
+  record_entry();
+  fs::remove_all(recorded);
+  ASSERT_FALSE(integration::read_existing_install());
+  EXPECT_EQ(resolve_uninstall_target(Args{"x"}, executable), recorded);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "main/uninstall_target.hpp"
 
+#include "integration/app_folder.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "platform/processes.hpp"
 #include "support/text.hpp"
@@ -20,12 +21,10 @@ std::optional<fs::path> resolve_uninstall_target(std::span<const std::string> ar
                                                  const std::optional<fs::path>& executable) {
   const auto origin = std::ranges::find(arguments, uninstall::origin_flag);
   if (origin != arguments.end() && origin + 1 != arguments.end()) return text_to_path(*(origin + 1));
-  if (auto existing = integration::read_existing_install()) return existing->dir;
+  if (auto recorded = integration::recorded_install_location()) return recorded;
   if (executable) {
     const fs::path folder = executable->parent_path();
-    std::error_code ec;
-    // is_regular_file follows a link to what it points to.
-    if (!folder.empty() && fs::is_regular_file(folder / uninstall::app_file_name, ec)) return folder;
+    if (!folder.empty() && integration::holds_app_files(folder)) return folder;
   }
   return std::nullopt;
 }

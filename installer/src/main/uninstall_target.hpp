@@ -11,9 +11,10 @@ namespace vantorin::main {
 // True when an argument, the program name included, equals "--remove-data".
 bool has_remove_data_flag(std::span<const std::string> arguments);
 
-// The argument after the first "--origin" (unchanged); else the folder of the installation the
-// uninstall entry records; else the executable's folder when a file vantorin.exe lies in it; else
-// none.
+// The argument after the first "--origin" (unchanged); else the folder the uninstall entry records
+// (also when it no longer exists: the removal then deregisters it); else the executable's folder
+// when it holds the app's files (integration::holds_app_files: an uninstall.exe left by a removal
+// that stopped part-way finds its own folder); else none.
 std::optional<std::filesystem::path> resolve_uninstall_target(
     std::span<const std::string> arguments, const std::optional<std::filesystem::path>& executable);
 

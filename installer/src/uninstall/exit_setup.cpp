@@ -9,6 +9,7 @@
 #include "uninstall/staging.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 namespace vantorin::uninstall {
 
@@ -31,7 +32,26 @@ std::optional<fs::path> staged_copy_folder(const fs::path& executable, const fs:
   return folder;
 }
 
-void exit_setup(int exit_code) {
+namespace {
+std::mutex at_exit_lock;
+std::optional<fs::path> at_exit_folder;
+}  // namespace
+
+void remove_at_exit(fs::path folder) {
+  const std::lock_guard guard(at_exit_lock);
+  at_exit_folder = std::move(folder);
+}
+
+std::optional<fs::path> folder_removed_at_exit() {
+  const std::lock_guard guard(at_exit_lock);
+  return at_exit_folder;
+}
+
+void schedule_removal_at_exit() {
+  if (const auto folder = folder_removed_at_exit()) {
+    (void)integration::schedule_self_removal(*folder);
+    return;
+  }
   if (const auto executable = platform::current_executable()) {
     if (const auto temp = platform::temp_folder()) {
       if (const auto staged = staged_copy_folder(*executable, *temp)) {
@@ -39,6 +59,10 @@ void exit_setup(int exit_code) {
       }
     }
   }
+}
+
+void exit_setup(int exit_code) {
+  schedule_removal_at_exit();
   platform::exit_process(exit_code);
 }
 

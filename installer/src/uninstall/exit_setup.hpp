@@ -14,9 +14,18 @@ namespace vantorin::uninstall {
 std::optional<std::filesystem::path> staged_copy_folder(const std::filesystem::path& executable,
                                                         const std::filesystem::path& temp_folder);
 
-// When the running executable is a staged copy, schedules the removal of its staging folder
-// (failure ignored); then ends the process with `exit_code` (a test hook of exit_process may
-// return instead).
+// A removal in place, whose own program lies in the folder it removed, leaves that folder to be
+// deleted with the program once the process has ended.
+void remove_at_exit(std::filesystem::path folder);
+std::optional<std::filesystem::path> folder_removed_at_exit();
+
+// Schedules what has to go once the process has ended: a staged copy's own staging folder, and the
+// folder left by remove_at_exit. Failures are ignored. Every way out of a removal calls it: the
+// exit path below, and the end of the window after a close request.
+void schedule_removal_at_exit();
+
+// schedule_removal_at_exit, then the end of the process with `exit_code` (a test hook of
+// exit_process may return instead).
 void exit_setup(int exit_code = 0);
 
 }  // namespace vantorin::uninstall

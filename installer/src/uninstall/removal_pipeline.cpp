@@ -7,9 +7,13 @@
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
+#include "integration/folder_paths.hpp"
 #include "platform/environment.hpp"
+#include "platform/processes.hpp"
+#include "platform/temp_folder.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
+#include "uninstall/exit_setup.hpp"
 #include "uninstall/remove_dir.hpp"
 
 #include <fmt/format.h>
@@ -105,6 +109,38 @@ asio::awaitable<void> remove_data_step(const events::MaybeApp& app, bool remove_
   }
 }
 
+// How this process deletes the installation folder: a removal in place keeps its own running
+// program for the end; a staged copy moves a program held by a running uninstaller into its folder.
+InstallFolderRemoval folder_removal_for(const fs::path& dir) {
+  InstallFolderRemoval how;
+  const auto self = platform::current_executable();
+  if (!self) return how;
+  if (integration::same_folder(integration::folded_case(self->parent_path()), integration::folded_case(dir))) {
+    how.kept = *self;
+  } else if (const auto temp = platform::temp_folder()) {
+    how.held_files_to = staged_copy_folder(*self, *temp);
+  }
+  return how;
+}
+
+asio::awaitable<void> remove_app_step(const events::MaybeApp& app, const fs::path& dir,
+                                      std::vector<std::string>& warnings) {
+  const auto how = folder_removal_for(dir);
+  auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts, how);
+  if (removed && how.kept) {
+    // The running uninstaller cannot delete itself: it and the folder go once the process has ended.
+    remove_at_exit(dir);
+    report_step_outcome(app, StepId::remove_app,
+                        fmt::format("{} ({} é apagado ao fechar o desinstalador)", path_to_text(dir),
+                                    path_to_text(how.kept->filename())),
+                        warnings);
+    co_return;
+  }
+  report_step_outcome(app, StepId::remove_app,
+                      removed ? StepOutcome(path_to_text(dir)) : StepOutcome(fail(std::move(removed).error())),
+                      warnings);
+}
+
 }  // namespace
 
 DataFallbackEnd data_fallback_end(const fs::path& data, std::uint64_t left, bool scheduled, bool removed) {
@@ -159,10 +195,7 @@ asio::awaitable<void> removal_steps(events::MaybeApp app, fs::path dir, bool rem
 
   current = StepId::remove_app;
   events::emit_step(app, StepId::remove_app, StepStatus::running);
-  auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts);
-  report_step_outcome(app, StepId::remove_app,
-                      removed ? StepOutcome(path_to_text(dir)) : StepOutcome(fail(std::move(removed).error())),
-                      warnings);
+  co_await remove_app_step(app, dir, warnings);
 
   current = StepId::remove_data;
   co_await remove_data_step(app, remove_user_data, warnings);

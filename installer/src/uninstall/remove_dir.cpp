@@ -1,16 +1,56 @@
 #include "uninstall/remove_dir.hpp"
 
+#include "integration/app_folder.hpp"
+#include "integration/app_processes.hpp"
+#include "integration/folder_paths.hpp"
 #include "platform/files.hpp"
+#include "platform/processes.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <string>
 
 namespace vantorin::uninstall {
 
-Result<void> delete_tree(const std::filesystem::path& folder) {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The app's own files in the order they are deleted, after everything else.
+const std::array<std::string, 4> app_files_in_order{
+    std::string(integration::app_executable_name) + ".new",
+    std::string(integration::app_executable_name) + ".old",
+    std::string(integration::app_executable_name),
+    std::string(integration::uninstaller_file_name),
+};
+
+bool is_app_file(const fs::path& entry) {
+  const auto name = to_lower(path_to_text(entry.filename()));
+  return std::ranges::find(app_files_in_order, name) != app_files_in_order.end();
+}
+
+bool same_file_name(const fs::path& a, const fs::path& b) {
+  return integration::same_folder(integration::folded_case(a), integration::folded_case(b));
+}
+
+// A program file that cannot be deleted because it runs can still take another name: moved into the
+// staged copy's folder, it goes with that folder once this process and its starter have ended.
+Result<void> delete_app_file(const fs::path& file, const InstallFolderRemoval& how) {
+  auto deleted = platform::delete_file(file);
+  if (deleted || deleted.error().is_not_found() || !how.held_files_to) return deleted;
+  const fs::path aside = *how.held_files_to / ("held-" + path_to_text(file.filename()));
+  if (platform::rename_file(file, aside, platform::IfExists::replace)) return {};
+  return deleted;
+}
+
+}  // namespace
+
+Result<void> delete_tree(const fs::path& folder) {
   if (platform::file_kind(folder) != platform::FileKind::directory) return platform::delete_file(folder);
   auto entries = platform::list_folder(folder);
   if (!entries) return fail(std::move(entries).error());
@@ -20,12 +60,39 @@ Result<void> delete_tree(const std::filesystem::path& folder) {
   return platform::remove_empty_folder(folder);
 }
 
-asio::awaitable<Result<void>> remove_dir_with_retries(std::filesystem::path folder,
-                                                      std::chrono::milliseconds pause,
-                                                      std::uint32_t attempts) {
+Result<void> delete_install_tree(const fs::path& folder, const InstallFolderRemoval& how) {
+  if (platform::file_kind(folder) != platform::FileKind::directory) return delete_tree(folder);
+  auto entries = platform::list_folder(folder);
+  if (!entries) return fail(std::move(entries).error());
+  const auto kept = [&](const fs::path& entry) { return how.kept && same_file_name(entry, *how.kept); };
+  // Everything else first, as much of it as can go; the programs stay while anything else does.
+  std::optional<Error> first_failure;
+  for (const auto& entry : *entries) {
+    if (is_app_file(entry) || kept(entry)) continue;
+    if (auto removed = delete_tree(entry); !removed && !removed.error().is_not_found() && !first_failure)
+      first_failure = std::move(removed).error();
+  }
+  if (first_failure) return fail(std::move(*first_failure));
+  for (const auto& name : app_files_in_order) {
+    const auto entry = std::ranges::find_if(*entries, [&](const fs::path& e) {
+      return to_lower(path_to_text(e.filename())) == name;
+    });
+    if (entry == entries->end() || kept(*entry)) continue;
+    // A folder of that name is no program: deleted as any other entry.
+    auto removed = platform::file_kind(*entry) == platform::FileKind::directory ? delete_tree(*entry)
+                                                                              : delete_app_file(*entry, how);
+    if (!removed && !removed.error().is_not_found()) return removed;
+  }
+  if (how.kept) return {};
+  return platform::remove_empty_folder(folder);
+}
+
+asio::awaitable<Result<void>> remove_dir_with_retries(fs::path folder, std::chrono::milliseconds pause,
+                                                      std::uint32_t attempts,
+                                                      std::optional<InstallFolderRemoval> how) {
   std::optional<Error> last;
   for (std::uint32_t attempt = 0; attempt < attempts; ++attempt) {
-    auto removed = delete_tree(folder);
+    auto removed = how ? delete_install_tree(folder, *how) : delete_tree(folder);
     if (removed || removed.error().is_not_found()) co_return Result<void>{};
     last = std::move(removed).error();
     co_await runtime::sleep(pause);

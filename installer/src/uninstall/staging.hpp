@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,12 +28,15 @@ std::vector<std::string> staged_arguments(const std::filesystem::path& install_f
                                           std::span<const std::string> arguments);
 
 // When `executable` lies beside a file vantorin.exe, copies it as uninstall.exe into the staging
-// folder (created, or reused) and starts the copy without waiting. True when the copy started.
-bool relaunch_uninstaller(const std::filesystem::path& executable,
-                          const std::filesystem::path& temp_folder, std::uint32_t pid,
-                          std::span<const std::string> arguments);
+// folder (created, or reused) and starts the copy. Gives the exit code this process ends with once
+// the copy started, or none (the removal then runs in place): 0 at once; in a silent run ("--silent"
+// among the arguments) the copy's own exit code, after waiting for it, so that the caller of a
+// quiet uninstall learns when and how the removal ended.
+std::optional<int> relaunch_uninstaller(const std::filesystem::path& executable,
+                                        const std::filesystem::path& temp_folder, std::uint32_t pid,
+                                        std::span<const std::string> arguments);
 
 // The same for the running executable, this process's id and the user's temporary folder.
-bool relaunch_uninstaller_from_temp(std::span<const std::string> arguments);
+std::optional<int> relaunch_uninstaller_from_temp(std::span<const std::string> arguments);
 
 }  // namespace vantorin::uninstall

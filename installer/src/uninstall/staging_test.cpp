@@ -83,6 +83,20 @@ TEST_F(StagingTest, CopiesItselfIntoTheTemporaryFolderAndStartsTheCopyWithTheIns
             (Args{"--uninstall", "--origin", path_to_text(install), "--silent", "--remove-data"}));
 }
 
+// A silent run waits for the copy and ends with its exit code, so that a script that removes and
+// then installs learns when the removal ended, and a refused removal is not reported as success. A
+// run with the window ends at once with 0 (the window is the copy's).
+TEST_F(StagingTest, ASilentRunEndsWithTheCopysExitCodeOnceItEnded) {
+  testing::write_file(install / "vantorin.exe", "app");
+  testing::ScopedEnv code("VANTORIN_RECORDER_EXIT_CODE", "2");
+  const auto silent = relaunch_uninstaller(uninstaller, profile.temp, 31, Args{"uninstall.exe", "--silent"});
+  ASSERT_TRUE(silent);
+  EXPECT_EQ(*silent, 2);
+  EXPECT_TRUE(fs::exists(profile.temp / "vantorin-uninstall-31" / "recorded-start.txt"));  // it has ended
+
+  EXPECT_EQ(relaunch_uninstaller(uninstaller, profile.temp, 32, Args{"uninstall.exe"}), 0);
+}
+
 TEST_F(StagingTest, ReusesAnExistingStagingFolderAndReplacesItsCopy) {
   testing::write_file(install / "vantorin.exe", "app");
   const fs::path folder = profile.temp / "vantorin-uninstall-7";

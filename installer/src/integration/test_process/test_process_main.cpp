@@ -11,7 +11,8 @@
 //   --hold-open FILE READY         Windows: keep FILE open without delete sharing, create READY, wait
 //   --self-remove                  schedule the removal of its own folder and end (4 on failure)
 // taskkill.exe: appends its arguments, joined by blanks, to the file named by
-// VANTORIN_TEST_TASKKILL_LOG, and ends with 0.
+// VANTORIN_TEST_TASKKILL_LOG, and ends with 0; with VANTORIN_TEST_TASKKILL_ENDS set, "/PID n" also
+// ends process n, as a polite request an application follows at once.
 
 #include "integration/self_removal.hpp"
 #include "integration/single_instance.hpp"
@@ -106,6 +107,14 @@ int run(const std::vector<std::string>& args) {
     std::string line;
     for (std::size_t i = 1; i < args.size(); ++i) line += (i > 1 ? " " : "") + args[i];
     if (const auto log = platform::get_env("VANTORIN_TEST_TASKKILL_LOG")) append_line(text_to_path(*log), line);
+#ifdef _WIN32
+    if (platform::get_env("VANTORIN_TEST_TASKKILL_ENDS") && args.size() == 3 && args[1] == "/PID") {
+      if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::stoul(args[2])))) {
+        TerminateProcess(process, 0);
+        CloseHandle(process);
+      }
+    }
+#endif
     return 0;
   }
   const std::string mode = args.size() > 1 ? args[1] : "";

@@ -2,15 +2,18 @@
 
 #include "platform/os_error.hpp"
 
+#include <cerrno>
 #include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
 namespace vantorin::platform {
 
-Result<void> start_detached(const std::filesystem::path& program,
-                            const std::vector<std::string>& arguments,
-                            const std::optional<std::filesystem::path>& working_folder) {
+namespace {
+
+Result<pid_t> start_normally(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                             const std::optional<std::filesystem::path>& working_folder) {
   std::vector<std::string> argv_text{program.string()};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -24,7 +27,28 @@ Result<void> start_detached(const std::filesystem::path& program,
   const int code = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (code != 0) return fail(os_error(code));
+  return pid;
+}
+
+}  // namespace
+
+Result<void> start_detached(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments,
+                            const std::optional<std::filesystem::path>& working_folder) {
+  auto started = start_normally(program, arguments, working_folder);
+  if (!started) return fail(std::move(started).error());
   return {};
+}
+
+Result<std::uint32_t> run_normally(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  auto started = start_normally(program, arguments, std::nullopt);
+  if (!started) return fail(std::move(started).error());
+  int status = 0;
+  while (::waitpid(*started, &status, 0) < 0) {
+    if (errno != EINTR) return fail(os_error(errno));
+  }
+  if (WIFSIGNALED(status)) return static_cast<std::uint32_t>(128 + WTERMSIG(status));
+  return static_cast<std::uint32_t>(WEXITSTATUS(status));
 }
 
 }  // namespace vantorin::platform

@@ -8,9 +8,11 @@
 
 namespace vantorin::platform {
 
-Result<void> start_detached(const std::filesystem::path& program,
-                            const std::vector<std::string>& arguments,
-                            const std::optional<std::filesystem::path>& working_folder) {
+namespace {
+
+Result<PROCESS_INFORMATION> start_normally(const std::filesystem::path& program,
+                                           const std::vector<std::string>& arguments,
+                                           const std::optional<std::filesystem::path>& working_folder) {
   std::vector<std::wstring> args{program.wstring()};
   for (const auto& arg : arguments) args.push_back(text_to_path(arg).wstring());
   std::wstring command_line = join_windows_command_line(args);
@@ -26,8 +28,30 @@ Result<void> start_detached(const std::filesystem::path& program,
     return fail(last_os_error());
   }
   CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  return info;
+}
+
+}  // namespace
+
+Result<void> start_detached(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments,
+                            const std::optional<std::filesystem::path>& working_folder) {
+  auto started = start_normally(program, arguments, working_folder);
+  if (!started) return fail(std::move(started).error());
+  CloseHandle(started->hProcess);
   return {};
+}
+
+Result<std::uint32_t> run_normally(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  auto started = start_normally(program, arguments, std::nullopt);
+  if (!started) return fail(std::move(started).error());
+  DWORD code = 0;
+  const bool waited = WaitForSingleObject(started->hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                      GetExitCodeProcess(started->hProcess, &code);
+  const auto error = waited ? Result<void>{} : Result<void>(fail(last_os_error()));
+  CloseHandle(started->hProcess);
+  if (!error) return fail(error.error());
+  return static_cast<std::uint32_t>(code);
 }
 
 }  // namespace vantorin::platform

@@ -1,7 +1,9 @@
 // Stands in for a program that the setup starts (the staged uninstaller, the launched application):
 // writes "recorded-start.txt" beside itself with its own path, its working folder and then its
-// arguments, one a line, so that a test sees what was started, where and how.
+// arguments, one a line, so that a test sees what was started, where and how. It ends with the
+// exit code that VANTORIN_RECORDER_EXIT_CODE holds (0 without it).
 
+#include "platform/environment.hpp"
 #include "platform/processes.hpp"
 #include "support/text.hpp"
 
@@ -24,7 +26,8 @@ int record(const std::vector<std::string>& arguments) {
   }
   std::error_code ignored;
   fs::rename(partial, self.parent_path() / "recorded-start.txt", ignored);
-  return 0;
+  const auto code = vantorin::platform::get_env("VANTORIN_RECORDER_EXIT_CODE");
+  return code ? std::stoi(*code) : 0;
 }
 
 }  // namespace
