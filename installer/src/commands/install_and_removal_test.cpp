@@ -22,6 +22,7 @@
 #include "testing/registry_fixture.hpp"
 #include "testing/resisting_file.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/setting_change_listener.hpp"
 #include "uninstall/removal_pipeline.hpp"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,23 @@ TEST(InstallAndRemoval, AnInstallationWhoseLaterStepFailedIsRegisteredAndRemovab
     EXPECT_FALSE(fs::exists(m.dir));
     EXPECT_FALSE(integration::read_existing_install());
   }
+}
+
+// Each pipeline tells the running programs when it changed the user PATH. The broadcast needs a
+// window of the test's own: ctest runs this test once more on a virtual desktop of Wine's null
+// driver, where one can be made.
+TEST(PipelineBroadcast, EachPipelineBroadcastsAfterItChangedThePath) {
+  if (!embedded_app()) GTEST_SKIP() << "a build without the application";
+  testing::SettingChangeListener listener;
+  if (!listener.listening()) GTEST_SKIP() << listener.why_not();
+  Machine m;
+  const auto environment_broadcasts = [&] { return std::ranges::count(listener.areas(), "Environment"); };
+  const auto before = environment_broadcasts();
+  EXPECT_TRUE(has_row(m.install(), "path ok"));
+  const auto after_install = environment_broadcasts();
+  EXPECT_GT(after_install, before);
+  EXPECT_TRUE(has_row(m.remove(false), "remove_path ok"));
+  EXPECT_GT(environment_broadcasts(), after_install);
 }
 
 }  // namespace
