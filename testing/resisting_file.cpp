@@ -31,7 +31,7 @@ bool set_immutable(const fs::path& path, bool on) {
 }  // namespace
 
 ResistingFile::ResistingFile(fs::path file, const fs::path& test_process) : path(std::move(file)) {
-  write_file(path, "held");
+  if (!fs::exists(path)) write_file(path, "held");
 #ifdef _WIN32
   const fs::path ready = fs::path(path.native() + L".ready");
   holder = std::make_unique<TestChild>(test_process,

@@ -15,7 +15,7 @@ struct ResistingFile {
   std::unique_ptr<TestChild> holder;
   bool held = false;
 
-  // Writes the file (creating its folders) and makes it resist. `test_process` is the integration
+  // Writes the file (creating its folders) unless it exists, and makes it resist. `test_process` is the integration
   // tests' stand-in process (Windows: it holds the file open).
   ResistingFile(std::filesystem::path file, const std::filesystem::path& test_process);
   // Lets the file go: it can be deleted from then on.

@@ -1,7 +1,8 @@
 #include "integration/shortcuts.hpp"
 
-#include "integration/known_folder_path.hpp"
 #include "integration/folder_paths.hpp"
+#include "integration/known_folder_path.hpp"
+#include "integration/uninstall_entry.hpp"
 #include "platform/files.hpp"
 #include "platform/shell_links.hpp"
 #include "support/text.hpp"
@@ -57,13 +58,20 @@ Result<> create_shortcuts(const fs::path& executable, bool desktop_shortcut) {
   return {};
 }
 
-Result<> delete_shortcuts() {
+namespace {
+
+// Deletes each existing shortcut for which `wanted` holds (given what it reads back, or none when it
+// cannot be read as a shortcut).
+template <class Wanted>
+Result<> delete_shortcuts_where(Wanted wanted) {
   std::optional<Error> first_failure;
   for (const KnownFolder folder : {KnownFolder::programs, KnownFolder::desktop}) {
     auto base = known_folder_path(folder);
     if (!base) continue;
     const fs::path shortcut = *base / shortcut_file_name;
     if (!platform::anything_at(shortcut)) continue;
+    auto link = platform::load_shell_link(shortcut);
+    if (!wanted(link ? std::optional(std::move(*link)) : std::nullopt)) continue;
     // Read-only shortcuts go too; a failure does not keep the other shortcut from going.
     if (auto deleted = platform::delete_file(shortcut); !deleted && !deleted.error().is_not_found()) {
       if (!first_failure) first_failure = context(fmt::format("removendo {}", path_to_text(shortcut)), deleted.error());
@@ -71,6 +79,18 @@ Result<> delete_shortcuts() {
   }
   if (first_failure) return fail(std::move(*first_failure));
   return {};
+}
+
+}  // namespace
+
+Result<> delete_shortcuts() {
+  return delete_shortcuts_where([](const std::optional<platform::ShellLink>&) { return true; });
+}
+
+Result<> delete_shortcuts_to(const fs::path& install_dir) {
+  return delete_shortcuts_where([&](const std::optional<platform::ShellLink>& link) {
+    return link && is_in_install_folder(link->target, install_dir);
+  });
 }
 
 }  // namespace vantorin::integration

@@ -21,8 +21,14 @@ Result<> create_shortcut(const std::filesystem::path& shortcut, const std::files
 // shortcut already written stays).
 Result<> create_shortcuts(const std::filesystem::path& executable, bool desktop_shortcut);
 
-// Deletes the Start Menu and Desktop shortcuts that exist; a folder that cannot be looked up is
-// left out. Error "removendo <shortcut>" for a deletion that fails; the other is then not tried.
+// Deletes the Start Menu and Desktop shortcuts that exist, read-only ones too; a folder that cannot
+// be looked up is left out. A deletion that fails gives the error "removendo <shortcut>" (the first
+// one), and does not keep the other shortcut from going.
 Result<> delete_shortcuts();
+
+// The same for the shortcuts whose target lies in `install_dir`: a removal leaves the shortcuts of
+// an installation in another folder (the current one, after the app moved) alone, and so one that
+// cannot be read as a shortcut.
+Result<> delete_shortcuts_to(const std::filesystem::path& install_dir);
 
 }  // namespace vantorin::integration

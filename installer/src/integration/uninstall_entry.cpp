@@ -2,6 +2,7 @@
 
 #include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
+#include "integration/folder_paths.hpp"
 #include "platform/registry.hpp"
 #include "platform/registry_text.hpp"
 #include "support/text.hpp"
@@ -103,6 +104,22 @@ Result<> delete_uninstall_key() {
   auto deleted = platform::delete_tree(RegistryRoot::current_user, uninstall_key_path);
   if (deleted || deleted.error().is_not_found()) return {};
   return fail(context("removendo chave de desinstalação", deleted.error()));
+}
+
+Result<std::optional<fs::path>> delete_uninstall_key_of(const fs::path& install_dir) {
+  if (const auto recorded = read_entry(); recorded && !is_in_install_folder(recorded->dir, install_dir)) {
+    return std::optional(recorded->dir);
+  }
+  if (auto deleted = delete_uninstall_key(); !deleted) return fail(std::move(deleted).error());
+  return std::optional<fs::path>{};
+}
+
+bool is_in_install_folder(const fs::path& path, const fs::path& install_dir) {
+  for (fs::path folder = normal_folder(path); !folder.empty(); folder = folder.parent_path()) {
+    if (same_folder(folded_case(folder), folded_case(normal_folder(install_dir)))) return true;
+    if (folder == folder.parent_path()) break;
+  }
+  return false;
 }
 
 }  // namespace vantorin::integration

@@ -53,4 +53,13 @@ std::optional<std::filesystem::path> recorded_install_location();
 // desinstalação" otherwise.
 Result<> delete_uninstall_key();
 
+// The same when the entry belongs to `install_dir`: its "InstallLocation" names that folder, or it
+// names none. An entry of an installation in another folder (the current one, after the app moved)
+// stays: then the answer is that folder.
+Result<std::optional<std::filesystem::path>> delete_uninstall_key_of(const std::filesystem::path& install_dir);
+
+// Whether `path` is `install_dir` or lies below it. The folder's identity decides where it can be
+// had, so that any spelling of the folder counts.
+bool is_in_install_folder(const std::filesystem::path& path, const std::filesystem::path& install_dir);
+
 }  // namespace vantorin::integration

@@ -9,6 +9,7 @@
 #include "integration/user_path.hpp"
 #include "integration/folder_paths.hpp"
 #include "platform/environment.hpp"
+#include "platform/files.hpp"
 #include "platform/processes.hpp"
 #include "platform/temp_folder.hpp"
 #include "runtime/runtime.hpp"
@@ -67,6 +68,20 @@ void remove_path_step(const events::MaybeApp& app, const fs::path& dir, std::vec
   }
 }
 
+// The entry of an installation in another folder (the app moved there) stays: it is the current one.
+void remove_registry_step(const events::MaybeApp& app, const fs::path& dir, std::vector<std::string>& warnings) {
+  events::emit_step(app, StepId::remove_registry, StepStatus::running);
+  auto deleted = integration::delete_uninstall_key_of(dir);
+  if (deleted && *deleted) {
+    events::emit_step(app, StepId::remove_registry, StepStatus::skipped,
+                      fmt::format("a entrada de desinstalação é da instalação em {}", path_to_text(**deleted)));
+    return;
+  }
+  report_step_outcome(app, StepId::remove_registry,
+                      deleted ? StepOutcome(std::optional<std::string>{}) : StepOutcome(fail(std::move(deleted).error())),
+                      warnings);
+}
+
 template <class R>
 StepOutcome without_detail(R result) {
   if (!result) return fail(std::move(result).error());
@@ -123,8 +138,34 @@ InstallFolderRemoval folder_removal_for(const fs::path& dir) {
   return how;
 }
 
+// A folder that only the app's uninstall entry names (its programs are gone): nothing in it is known
+// to be the app's, so it goes only when it is empty, and the row says what stayed.
+void remove_registered_folder(const events::MaybeApp& app, const fs::path& dir, std::vector<std::string>& warnings) {
+  const auto entries = platform::list_folder(dir);
+  if (!platform::anything_at(dir) || (entries && entries->empty())) {
+    auto removed = platform::remove_empty_folder(dir);
+    report_step_outcome(app, StepId::remove_app,
+                        removed || removed.error().is_not_found() ? StepOutcome(path_to_text(dir))
+                                                                  : StepOutcome(fail(std::move(removed).error())),
+                        warnings);
+    return;
+  }
+  if (!entries) {
+    report_step_outcome(app, StepId::remove_app,
+                        fail(context(fmt::format("lendo {}", path_to_text(dir)), entries.error())), warnings);
+    return;
+  }
+  events::emit_step(app, StepId::remove_app, StepStatus::ok,
+                    fmt::format("{} mantida: não tem mais o Vantorin e guarda {} item(ns) de outros", path_to_text(dir),
+                                entries->size()));
+}
+
 asio::awaitable<void> remove_app_step(const events::MaybeApp& app, const fs::path& dir,
                                       std::vector<std::string>& warnings) {
+  if (!integration::holds_app_files(dir)) {
+    remove_registered_folder(app, dir, warnings);
+    co_return;
+  }
   const auto how = folder_removal_for(dir);
   auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts, how);
   if (removed && how.kept) {
@@ -183,15 +224,13 @@ asio::awaitable<void> removal_steps(events::MaybeApp app, fs::path dir, bool rem
 
   current = StepId::remove_shortcuts;
   events::emit_step(app, StepId::remove_shortcuts, StepStatus::running);
-  report_step_outcome(app, StepId::remove_shortcuts, without_detail(integration::delete_shortcuts()), warnings);
+  report_step_outcome(app, StepId::remove_shortcuts, without_detail(integration::delete_shortcuts_to(dir)), warnings);
 
   current = StepId::remove_path;
   remove_path_step(app, dir, warnings);
 
   current = StepId::remove_registry;
-  events::emit_step(app, StepId::remove_registry, StepStatus::running);
-  report_step_outcome(app, StepId::remove_registry, without_detail(integration::delete_uninstall_key()),
-                      warnings);
+  remove_registry_step(app, dir, warnings);
 
   current = StepId::remove_app;
   events::emit_step(app, StepId::remove_app, StepStatus::running);

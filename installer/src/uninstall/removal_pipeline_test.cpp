@@ -9,6 +9,7 @@
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
 #include "testing/registry_fixture.hpp"
+#include "testing/resisting_file.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/test_child.hpp"
 #include "uninstall/remove_dir.hpp"
@@ -225,17 +226,46 @@ TEST(RemovalPipeline, EndsOnlyTheCopiesRunningFromTheFolder) {
   EXPECT_TRUE(fs::exists(beta / "vantorin.exe"));
 }
 
+// The app moved to a new folder: the entry, the shortcuts and a PATH entry name it, the old folder
+// still holds its programs. Removing the old folder takes only what names it.
+TEST(RemovalPipeline, RemovingAnOlderCopyLeavesTheCurrentInstallationsRegistration) {
+  Installed current;
+  const fs::path old = current.profile.home / "Antigo" / "Vantorin";
+  testing::write_file(old / "vantorin.exe", "app");
+  testing::write_file(old / "uninstall.exe", "setup");
+  ASSERT_TRUE(integration::add_to_user_path(old));
+  const std::shared_ptr<void> cleanup(nullptr, [&](void*) { (void)integration::remove_from_user_path(old); });
+
+  const auto app = shell::memory::make_app();
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, old, false)));
+  const auto steps = steps_of(app);
+  EXPECT_EQ(steps[3], (Step{"remove_shortcuts", "ok", nullptr}));
+  EXPECT_EQ(steps[5], (Step{"remove_path", "ok", nullptr}));
+  EXPECT_EQ(steps[7], (Step{"remove_registry", "skipped",
+                            "a entrada de desinstalação é da instalação em " + path_to_text(current.dir)}));
+  EXPECT_EQ(done_of(app)["warnings"], json::array());
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(current.registered());
+  EXPECT_TRUE(current.has_shortcut());
+  EXPECT_TRUE(current.on_path());
+  const auto old_on_path = integration::remove_from_user_path(old);
+  ASSERT_TRUE(old_on_path);
+  EXPECT_FALSE(*old_on_path);
+}
+
 #ifndef _WIN32
 // Failures of the shortcut, PATH and uninstall-entry steps: each fails its row and adds its warning;
 // only the PATH step writes no log line. (The stand-in's registry file made unreadable fails both
-// registry steps; a folder in the place of the Start Menu shortcut fails its deletion.)
+// registry steps; an immutable Start Menu shortcut fails its deletion, and the Desktop one still goes.)
 TEST(RemovalPipeline, FailedStepsReportOnTheirRowAndTheRunGoesOn) {
   Installed inst;
   const auto programs = integration::known_folder_path(integration::KnownFolder::programs);
-  ASSERT_TRUE(programs);
+  const auto desktop = integration::known_folder_path(integration::KnownFolder::desktop);
+  ASSERT_TRUE(programs && desktop);
   const fs::path shortcut = *programs / integration::shortcut_file_name;
-  fs::remove(shortcut);
-  testing::write_file(shortcut / "held.txt", "x");
+  ASSERT_TRUE(fs::exists(*desktop / integration::shortcut_file_name));
+  testing::ResistingFile held(shortcut, test_process);
+  if (!held.held) GTEST_SKIP() << "cannot make a file resist deletion here";
   testing::write_file(inst.profile.registry_file, "{ not json");
 
   const auto app = shell::memory::make_app();
@@ -256,7 +286,8 @@ TEST(RemovalPipeline, FailedStepsReportOnTheirRowAndTheRunGoesOn) {
   EXPECT_EQ(logs_of(app, "stderr"), (std::vector<std::string>{shortcut_error, registry_error}));
   EXPECT_EQ(done_of(app)["warnings"], (json{shortcut_error, path_error, registry_error}));
   EXPECT_EQ(testing::read_file(inst.profile.registry_file), "{ not json");  // never overwritten
-  fs::remove_all(shortcut);
+  EXPECT_TRUE(fs::exists(shortcut));
+  EXPECT_FALSE(fs::exists(*desktop / integration::shortcut_file_name));
 }
 #endif
 
