@@ -369,6 +369,24 @@ def check_quiet_uninstall_waits():
         box.close()
 
 
+def check_removal_in_place():
+    """An uninstaller that cannot stage (no vantorin.exe beside it any more, as a removal that stopped
+    before its last file leaves it) removes its own folder in place: everything but itself at once,
+    itself and the folder a moment after it ended."""
+    box = Sandbox()
+    try:
+        install = os.path.join(box.root, "Programs", "Vantorin")
+        uninstaller = fake_installation(install)
+        os.remove(os.path.join(install, "vantorin.exe"))
+        code, out, err, _ = run(box, uninstaller, ["--uninstall", "--silent"], timeout=120)
+        expect("removal in place: exit", code, 0)
+        left = sorted(os.listdir(install)) if os.path.exists(install) else []
+        expect("removal in place: at most the running uninstaller left", left in (["uninstall.exe"], []), True)
+        expect("removal in place: the rest goes after it ended", wait_for(lambda: not os.path.exists(install), 30), True)
+    finally:
+        box.close()
+
+
 def check_staged_copy_closed():
     """A staged copy ended by a close request (the title bar, or "Cancelar", which asks the window to
     close) removes its own staging folder too, not only one that ends through the done screen."""
@@ -440,6 +458,7 @@ def main():
         check_silent_removal()
         check_finish_and_close()
         check_quiet_uninstall_waits()
+        check_removal_in_place()
         check_staged_copy_closed()
         check_close_while_running()
         if not WINE:

@@ -291,6 +291,36 @@ TEST(RemovalPipeline, FailedStepsReportOnTheirRowAndTheRunGoesOn) {
 }
 #endif
 
+// How a removal deletes an installation folder: a removal in place keeps its own running program
+// (and the folder) for after its exit; a staged copy moves a program that cannot be deleted while it
+// runs into its own folder; either way nothing else of the folder stays.
+TEST(DeleteInstallTree, KeepsOrMovesTheRunningUninstallerAndDeletesEverythingElse) {
+  testing::TempDir tmp;
+  const fs::path dir = tmp.path / "Vantorin";
+  const auto fill = [&] {
+    testing::write_file(dir / "vantorin.exe", "app");
+    testing::write_file(dir / "vantorin.exe.old", "old");
+    testing::write_file(dir / "resources" / "app.asar", "x");
+  };
+
+  fill();
+  testing::write_file(dir / "uninstall.exe", "setup");
+  ASSERT_TRUE(delete_install_tree(dir, {.kept = dir / "uninstall.exe", .held_files_to = std::nullopt}));
+  EXPECT_EQ(testing::read_file(dir / "uninstall.exe"), "setup");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  // The uninstaller runs (as the quiet uninstall that waits for its staged copy does).
+  fill();
+  fs::remove(dir / "uninstall.exe");
+  const auto running = run_app_copy(dir / "uninstall.exe");
+  ASSERT_TRUE(testing::process_running(running->pid));
+  const fs::path staging = tmp.path / "vantorin-uninstall-77";
+  fs::create_directories(staging);
+  const auto removed = delete_install_tree(dir, {.kept = std::nullopt, .held_files_to = staging});
+  EXPECT_TRUE(removed) << removed.error().chain();
+  EXPECT_FALSE(fs::exists(dir));
+}
+
 TEST(DataFallbackEnd, OkWhenRemovedOrScheduledElseFailedWithAWarning) {
   const fs::path data = "/home/u/AppData/Roaming/vantorin";
   const auto shown = path_to_text(data);
