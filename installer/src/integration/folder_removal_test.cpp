@@ -2,8 +2,8 @@
 
 #include "platform/files.hpp"
 #include "support/text.hpp"
+#include "testing/resisting_file.hpp"
 #include "testing/sandbox.hpp"
-#include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #endif
 
 namespace vantorin::integration {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using testing::TempDir;
 using testing::write_file;
 
@@ -49,46 +43,6 @@ void make_directory_link(const fs::path& link, const fs::path& target) {
 #endif
 }
 
-// Keeps a file from being deleted while it lives: on Windows another process holds it open without
-// delete sharing; on Linux (where an open file can be deleted) the file is made immutable.
-struct ResistingFile {
-  fs::path path;
-  std::unique_ptr<testing::TestChild> holder;
-  bool skipped = false;
-
-  explicit ResistingFile(fs::path file) : path(std::move(file)) {
-    write_file(path, "locked");
-#ifdef _WIN32
-    const fs::path ready = fs::path(path.native() + L".ready");
-    holder = std::make_unique<testing::TestChild>(
-        fs::absolute(VANTORIN_TEST_PROCESS),
-        std::vector<std::string>{"--hold-open", path_to_text(path), path_to_text(ready)});
-    skipped = !testing::poll_until([&] { return fs::exists(ready); }, 10s);
-    fs::remove(ready);
-#else
-    skipped = !set_immutable(true);
-#endif
-  }
-  ~ResistingFile() {
-#ifndef _WIN32
-    set_immutable(false);
-#endif
-  }
-
-#ifndef _WIN32
-  bool set_immutable(bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-  }
-#endif
-};
-
 TEST(RemoveTreeBestEffort, DeletesWhatItCanAndCountsTheFilesThatResist) {
   TempDir root("vantorin-tree");
   const fs::path tree = root.path / "tree";
@@ -102,8 +56,8 @@ TEST(RemoveTreeBestEffort, DeletesWhatItCanAndCountsTheFilesThatResist) {
   write_long(deep / "deep.txt");
   write_file(outside / "precious.txt", "keep");
   make_directory_link(tree / "link", outside);
-  ResistingFile locked(tree / "a" / "b" / "locked.txt");
-  if (locked.skipped) GTEST_SKIP() << "cannot make a file resist deletion here";
+  testing::ResistingFile locked(tree / "a" / "b" / "locked.txt", fs::absolute(VANTORIN_TEST_PROCESS));
+  if (!locked.held) GTEST_SKIP() << "cannot make a file resist deletion here";
 
   EXPECT_EQ(remove_tree_best_effort(tree), 1u);
 
