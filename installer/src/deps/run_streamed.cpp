@@ -13,6 +13,9 @@ namespace vantorin::deps {
 namespace {
 
 constexpr std::size_t read_buffer_size = 64 * 1024;
+// Batches of one read each that may wait for the runner: a child that prints faster than its lines
+// reach the page waits for them instead of piling its output up in memory.
+constexpr std::size_t queued_batches = 4;
 
 // Reads the pipe to its end on the calling thread, sending the lines that each read completes.
 // A failed read ends the reader at once, without a trace.
@@ -69,7 +72,7 @@ asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events
   }
 
   {
-    auto [sender, receiver] = runtime::make_channel<StreamLines>();
+    auto [sender, receiver] = runtime::make_channel<StreamLines>(queued_batches);
     runtime::spawn(pump_stdout_lines(std::move(started->out), sender));
     runtime::spawn(pump_stderr_lines(std::move(started->err), sender));
     sender = {};  // ours goes; the channel closes when both readers are done

@@ -34,7 +34,9 @@ asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events
                                                     std::vector<std::string> args);
 
 // The two readers: each reads its pipe through a 64 KiB buffer until it ends (or fails, which ends
-// it silently) and sends the lines of each read, in order, tagged "stdout" or "stderr".
+// it silently) and sends the lines of each read, in order, tagged "stdout" or "stderr". A line
+// longer than 64 KiB arrives as pieces of at most that size (deps/output_lines.hpp). A send waits
+// while the channel is full, so each reader holds at most a few reads' worth of output.
 asio::awaitable<void> pump_stdout_lines(platform::PipeReader pipe, LineSender sender);
 asio::awaitable<void> pump_stderr_lines(platform::PipeReader pipe, LineSender sender);
 

@@ -5,7 +5,9 @@
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
+#include "deps/testdata/long_line.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/peak_memory.hpp"
 #include "testing/recorded_log.hpp"
 
 #include <gmock/gmock.h>
@@ -112,6 +114,71 @@ TEST(RunStreamed, DeliversLinesInOrderPerStreamUnderLoad) {
     ASSERT_THAT(out[n], StartsWith("line " + std::to_string(n) + " "));
     ASSERT_EQ(err[n], out[n]);
   }
+}
+
+// Compares what arrives, piece by piece, with the units of the fake tool's long line, generating
+// them as it goes instead of holding the line.
+struct LongLineCheck {
+  std::uint64_t next_unit = 0;
+  std::string expected;  // generated and not yet matched
+  std::uint64_t bytes = 0;
+  std::size_t pieces = 0;
+  std::size_t largest = 0;
+  std::string fault;
+  void take(const std::string& piece) {
+    ++pieces;
+    bytes += piece.size();
+    largest = std::max(largest, piece.size());
+    if (!fault.empty()) return;
+    while (expected.size() < piece.size()) expected += vantorin::testing::long_line_unit(next_unit++);
+    if (expected.compare(0, piece.size(), piece) != 0) {
+      fault = "piece " + std::to_string(pieces) + " is not the next part of the line";
+    }
+    expected.erase(0, piece.size());
+  }
+};
+
+// A child that prints a gigabyte without a line break: the line arrives as pieces of at most
+// 64 KiB, each cut at a character boundary, in order and together the whole line, while the
+// runner's memory stays bounded. The host keeps none of the events; the check reads them as they
+// are sent.
+TEST(RunStreamed, AGigabyteInOneLineArrivesInBoundedPiecesAndBoundedMemory) {
+  constexpr std::uint64_t units = (std::uint64_t{1} << 30) / 14;
+  FakeTools tools(VANTORIN_FAKE_TOOL);
+  const auto tool = tools.add("chatty", "line " + std::to_string(units) + "\n");
+  const auto app = shell::memory::make_app();
+  shell::memory::keep_events(app, false);
+  LongLineCheck check;
+  std::size_t other_events = 0;
+  // The line's units need no JSON escapes, and its key comes first: the piece is the text between
+  // the two markers (a full JSON parse of a gigabyte would take most of the test's time).
+  constexpr std::string_view head = R"({"line":")", tail = R"(","step":"git","stream":"stdout")";
+  shell::memory::observe_events(app, [&](const shell::memory::RecordedEvent& event) {
+    const std::string_view payload = event.payload;
+    const auto end = payload.find(tail);
+    if (event.name == "setup://log" && payload.starts_with(head) && end != std::string_view::npos) {
+      check.take(std::string(payload.substr(head.size(), end - head.size())));
+    } else {
+      ++other_events;
+    }
+  });
+  const auto before = vantorin::testing::peak_resident_bytes();
+  const auto code = run(app, path_to_text(tool), {});
+  const auto grown = vantorin::testing::peak_resident_bytes() - before;
+  shell::memory::observe_events(app, nullptr);
+  ASSERT_TRUE(code) << code.error().chain();
+  EXPECT_EQ(*code, 0u);
+  EXPECT_EQ(check.fault, "");
+  EXPECT_EQ(check.bytes, units * 14);
+  EXPECT_TRUE(check.expected.empty());
+  EXPECT_LE(check.largest, 64u * 1024);
+  EXPECT_GE(check.pieces, check.bytes / (64 * 1024));
+  EXPECT_EQ(other_events, 1u);  // the command line
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LT(grown, std::uint64_t{16} << 20) << "the runner held on to the output";
+#else
+  (void)grown;
+#endif
 }
 
 TEST(WingetInstall, AbsentWingetGivesFalseAndLogsNothing) {

@@ -1,6 +1,8 @@
 #pragma once
-// An unbounded multi-producer, single-consumer channel. Senders never wait; the receiver awaits the
-// next value on the runtime, or nothing once every sender is gone and the queue is drained.
+// A multi-producer, single-consumer channel. The receiver awaits the next value on the runtime, or
+// nothing once every sender is gone and the queue is drained. Unbounded, senders never wait; with a
+// capacity, a sender waits while that many values are queued (so only a thread that may block
+// sends into it), and what is sent once the receiver is gone is dropped.
 
 #include <asio/associated_executor.hpp>
 #include <asio/async_result.hpp>
@@ -8,6 +10,8 @@
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,6 +26,9 @@ struct ChannelState {
   std::mutex lock;
   std::deque<T> items;
   bool closed = false;
+  bool receiver_gone = false;
+  std::size_t capacity = 0;  // 0: unbounded
+  std::condition_variable room;
   std::function<void(std::optional<T>)> waiter;  // the receiver, while it waits
 };
 
@@ -46,22 +53,42 @@ struct Sender {
   std::shared_ptr<SenderGuard<T>> guard;
 };
 
+// Lets waiting senders go when the last copy of the Receiver goes away.
 template <class T>
-struct Receiver {
+struct ReceiverGuard {
   std::shared_ptr<ChannelState<T>> state;
+  ~ReceiverGuard() {
+    {
+      std::lock_guard guard(state->lock);
+      state->receiver_gone = true;
+      state->items.clear();
+    }
+    state->room.notify_all();
+  }
 };
 
 template <class T>
-std::pair<Sender<T>, Receiver<T>> make_channel() {
+struct Receiver {
+  std::shared_ptr<ReceiverGuard<T>> guard;
+};
+
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_channel(std::size_t capacity = 0) {
   auto state = std::make_shared<ChannelState<T>>();
+  state->capacity = capacity;
   // Built in place: a temporary guard would close the channel as it goes away.
-  return {Sender<T>{std::make_shared<SenderGuard<T>>(state)}, Receiver<T>{state}};
+  return {Sender<T>{std::make_shared<SenderGuard<T>>(state)},
+          Receiver<T>{std::make_shared<ReceiverGuard<T>>(state)}};
 }
 
 template <class T>
 void send(const Sender<T>& sender, T value) {
   auto& state = sender.guard->state;
   std::unique_lock guard(state->lock);
+  if (state->capacity > 0) {
+    state->room.wait(guard, [&] { return state->items.size() < state->capacity || state->receiver_gone; });
+    if (state->receiver_gone) return;
+  }
   if (auto waiter = std::exchange(state->waiter, nullptr)) {
     guard.unlock();
     waiter(std::move(value));
@@ -86,6 +113,7 @@ asio::awaitable<std::optional<T>> receive(const Receiver<T>& receiver) {
           std::optional<T> value(std::move(state->items.front()));
           state->items.pop_front();
           guard.unlock();
+          state->room.notify_one();
           resume(std::move(value));
         } else if (state->closed) {
           guard.unlock();
@@ -94,7 +122,7 @@ asio::awaitable<std::optional<T>> receive(const Receiver<T>& receiver) {
           state->waiter = std::move(resume);
         }
       },
-      asio::use_awaitable, receiver.state);
+      asio::use_awaitable, receiver.guard->state);
 }
 
 }  // namespace vantorin::runtime

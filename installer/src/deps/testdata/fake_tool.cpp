@@ -7,9 +7,13 @@
 // "when" form a block that always runs. Commands:
 //   out <text> / err <text>   write to standard output / error; escapes \n \r \t \\ \xNN
 //   big <bytes>               write that many bytes of numbered lines to both streams, interleaved
+//   line <units>              write one line of that many numbered units (long_line_unit) to
+//                             standard output (testdata/long_line.hpp), then one LF
 //   copy <from> <to>          copy a file, creating its folder (a "download")
 //   sleep <ms>                wait that many milliseconds (a slow tool)
 //   exit <code>               end with the code (decimal or 0x…); the default is 0
+
+#include "long_line.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -95,6 +99,18 @@ void write_big(std::size_t bytes) {
   }
 }
 
+void write_long_line(std::uint64_t units) {
+  std::string block;
+  for (std::uint64_t n = 0; n < units; ++n) {
+    block += vantorin::testing::long_line_unit(n);
+    if (block.size() >= (1u << 20)) {
+      write_stream(1, block);
+      block.clear();
+    }
+  }
+  write_stream(1, block + "\n");
+}
+
 int run(const fs::path& self, const std::vector<std::string>& args) {
   const fs::path folder = self.parent_path();
   const std::string stem = self.stem().string();
@@ -125,6 +141,7 @@ int run(const fs::path& self, const std::vector<std::string>& args) {
     if (command == "out") write_stream(1, unescape(rest));
     else if (command == "err") write_stream(2, unescape(rest));
     else if (command == "big") write_big(std::stoul(rest));
+    else if (command == "line") write_long_line(std::stoull(rest));
     else if (command == "sleep") std::this_thread::sleep_for(std::chrono::milliseconds(std::stoul(rest)));
     else if (command == "copy") {
       std::istringstream words(rest);

@@ -16,6 +16,7 @@ struct Host {
   std::set<std::string, std::less<>> windows{"main"};
   std::deque<std::function<void(std::optional<std::filesystem::path>)>> dialogs;
   bool failing = false;
+  bool keeping = true;
   std::function<void(const memory::RecordedEvent&)> observer;
 };
 
@@ -72,7 +73,7 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
   bool failing = false;
   {
     std::lock_guard guard(host.lock);
-    host.events.insert(host.events.end(), recorded.begin(), recorded.end());
+    if (host.keeping) host.events.insert(host.events.end(), recorded.begin(), recorded.end());
     observer = host.observer;
     failing = host.failing;
   }
@@ -115,6 +116,11 @@ void clear_records(const AppHandle& app) {
 void fail_operations(const AppHandle& app, bool failing) {
   std::lock_guard guard(app.host->lock);
   app.host->failing = failing;
+}
+
+void keep_events(const AppHandle& app, bool keep) {
+  std::lock_guard guard(app.host->lock);
+  app.host->keeping = keep;
 }
 
 void observe_events(const AppHandle& app, std::function<void(const memory::RecordedEvent&)> observer) {

@@ -37,6 +37,10 @@ void fail_operations(const AppHandle& app, bool fail);
 // a test can watch a task's progress as it happens, or hold the task at a point of its choosing.
 void observe_events(const AppHandle& app, std::function<void(const RecordedEvent&)> observer);
 
+// Whether events are kept for `events` from now on (they are by default); the observer sees them
+// either way. A test of a flood of events watches them without holding them all.
+void keep_events(const AppHandle& app, bool keep);
+
 // Folder dialogs opened so far and not yet answered.
 int open_dialogs(const AppHandle& app);
 // Answers the oldest open dialog; false when none is open.
