@@ -49,4 +49,11 @@ std::vector<std::vector<std::string>> FakeTools::calls(std::string_view name) co
   return fake_tool_calls(dir.path / text_to_path(fake_tool_file_name(name)));
 }
 
+std::optional<std::uint32_t> FakeTools::pid(std::string_view name) const {
+  std::ifstream in(fs::path(dir.path / text_to_path(fake_tool_file_name(name))).replace_extension(".pid"));
+  std::uint32_t id = 0;
+  if (in >> id) return id;
+  return std::nullopt;
+}
+
 }  // namespace vantorin::testing

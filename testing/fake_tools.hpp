@@ -5,7 +5,9 @@
 
 #include "testing/sandbox.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,8 @@ struct FakeTools {
   // A fake named `name` (".exe" added on Windows when it has no extension).
   std::filesystem::path add(std::string_view name, std::string_view script);
   std::vector<std::vector<std::string>> calls(std::string_view name) const;
+  // The process id that the fake named `name` wrote with its "pid" command, once it has.
+  std::optional<std::uint32_t> pid(std::string_view name) const;
 };
 
 }  // namespace vantorin::testing

@@ -4,10 +4,13 @@
 #include "payload/header.hpp"
 #include "runtime/runtime.hpp"
 #include "support/text.hpp"
+#include "testing/fake_tools.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace vantorin::commands {
 namespace {
@@ -63,6 +66,35 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   EXPECT_EQ(plan->existing->version, "0.9.0");
   EXPECT_EQ(plan->existing->fix, 2u);
   EXPECT_EQ(plan->origin, path_to_text(elsewhere));
+}
+
+// A tool that never answers "--version" is ended after its time limit and counts as found without
+// a version: the plan still answers, and the tool does not run on.
+TEST(SetupPlan, AToolThatHangsOnItsVersionIsEndedAndFoundWithoutOne) {
+  testing::SandboxProfile profile;
+  testing::FakeTools tools(VANTORIN_FAKE_TOOL);
+  testing::ScopedEnv path("PATH", path_to_text(tools.dir.path));
+  testing::ScopedEnv pinned("VANTORIN_CLAUDE_BIN", std::nullopt);
+  const auto git = tools.add("git", "pid\nsleep 120000\nout git version 2.50.0\\n\n");
+  auto state = std::make_shared<SetupState>();
+  state->mode = "install";
+  const auto header = payload::payload_header();
+  ASSERT_TRUE(header);
+
+  auto plan = std::async(std::launch::async, [&] { return runtime::block_on(setup_plan(state, header)); });
+  std::optional<std::uint32_t> pid;
+  ASSERT_TRUE(testing::poll_until([&] { return (pid = tools.pid("git")) && testing::process_running(*pid); },
+                                  std::chrono::seconds(10)))
+      << "the hanging git never ran";
+  ASSERT_EQ(plan.wait_for(std::chrono::seconds(15)), std::future_status::ready) << "the plan did not answer";
+  const auto answered = plan.get();
+  ASSERT_TRUE(answered) << answered.error().chain();
+  ASSERT_EQ(answered->deps.size(), 4u);
+  EXPECT_TRUE(answered->deps[0].found);
+  EXPECT_EQ(answered->deps[0].path, path_to_text(git));
+  EXPECT_EQ(answered->deps[0].version, std::nullopt);
+  EXPECT_TRUE(testing::poll_until([&] { return !testing::process_running(*pid); }, std::chrono::seconds(5)))
+      << "the hanging git still runs";
 }
 
 TEST(SetupPlan, AnUnreadableHeaderAnswersItsOwnMessage) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,8 +8,13 @@
 
 namespace vantorin::deps {
 
+// How long a tool may take to answer "--version" before it is ended and counts as found without a
+// version: a tool that hangs must not hold the setup plan.
+inline constexpr std::chrono::seconds version_time_limit{10};
+
 // The first line of what the tool writes on standard output for "--version", trimmed; none when
-// it cannot be started or that line is blank. Waits for the tool to end.
+// it cannot be started, does not answer within version_time_limit, or that line is blank. Waits
+// for the tool to end.
 std::optional<std::string> tool_version(const std::filesystem::path& executable);
 
 // The first line of an output: up to the first LF, without a CR right before it; decoded as

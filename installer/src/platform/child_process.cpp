@@ -4,7 +4,13 @@
 #include "platform/program_lookup.hpp"
 #include "support/text.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #ifdef _WIN32
@@ -23,6 +29,14 @@ constexpr std::string_view folder_separators = "/\\";
 constexpr int file_not_found = ENOENT;
 constexpr std::string_view folder_separators = "/";
 #endif
+
+struct Collected {
+  std::mutex lock;
+  std::condition_variable closed;
+  int open = 2;  // readers still reading
+  std::string out;
+  std::string err;
+};
 
 // Reads the pipe to its end; a read error ends it like the end of the stream.
 void drain(PipeReader& pipe, std::string& into) {
@@ -45,17 +59,54 @@ Result<std::filesystem::path> resolve_program(std::string_view program) {
 }
 
 Result<CapturedOutput> run_captured(const std::filesystem::path& program,
-                                    const std::vector<std::string>& args, ChildLifetime lifetime) {
+                                    const std::vector<std::string>& args, ChildLifetime lifetime,
+                                    std::optional<std::chrono::milliseconds> time_limit) {
   auto child = start_piped_child(program, args, lifetime);
   if (!child) return fail(std::move(child).error());
-  CapturedOutput captured;
-  // Both pipes are drained at once, so that a child filling one of them never blocks.
-  std::thread err_reader([&] { drain(child->err, captured.err); });
-  drain(child->out, captured.out);
+  // Both pipes are drained at once, so that a child filling one of them never blocks. Each reader
+  // owns its pipe and its share of the output: when the limit passes, a reader that a process the
+  // child started still holds up is left behind, and ends when that pipe closes.
+  auto collected = std::make_shared<Collected>();
+  const auto reader = [collected](PipeReader pipe, std::string Collected::*into) {
+    std::string bytes;
+    drain(pipe, bytes);
+    std::lock_guard guard(collected->lock);
+    collected.get()->*into = std::move(bytes);
+    --collected->open;
+    collected->closed.notify_all();
+  };
+  std::thread out_reader(reader, std::move(child->out), &Collected::out);
+  std::thread err_reader(reader, std::move(child->err), &Collected::err);
+
+  bool in_time = true;
+  if (time_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + *time_limit;
+    {
+      std::unique_lock guard(collected->lock);
+      in_time = collected->closed.wait_until(guard, deadline, [&] { return collected->open == 0; });
+    }
+    if (in_time) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto ended = wait_for_end(child->process, std::max(left, std::chrono::milliseconds(0)));
+      in_time = ended && *ended;
+    }
+  }
+  if (!in_time) {
+    end_child(child->process);
+    (void)wait_for_exit(child->process);
+    out_reader.detach();
+    err_reader.detach();
+    return fail(fmt::format("não respondeu em {} s",
+                            std::chrono::duration_cast<std::chrono::seconds>(*time_limit).count()));
+  }
+  out_reader.join();
   err_reader.join();
   auto code = wait_for_exit(child->process);
   if (!code) return fail(std::move(code).error());
+  CapturedOutput captured;
   captured.exit_code = *code;
+  captured.out = std::move(collected->out);
+  captured.err = std::move(collected->err);
   return captured;
 }
 

@@ -7,8 +7,10 @@
 
 #include "support/error.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,11 +34,11 @@ struct PipeReader {
   ~PipeReader();
 };
 
-// Whether a child may outlive this program, or is ended when the program ends (a download that
-// must not run on after the setup program closed). Windows puts such a child into a job object
-// that ends its processes when the last handle to it closes, that is when this process ends,
-// however it ends. The POSIX stand-in ends it (SIGKILL) when the program exits, through exit or
-// exit_process.
+// Whether a child is ended when this program ends (the default: every child that does the
+// program's work), or may outlive it. Windows puts such a child into a job object that ends its
+// processes when the last handle to it closes, that is when this process ends, however it ends.
+// The POSIX stand-in starts it in a process group of its own with a parent-death signal, and ends
+// the group when the program exits or a fatal signal ends it (posix/program_children.hpp).
 enum class ChildLifetime { independent, ends_with_program };
 
 // A started child: the process handle (Windows) or id (POSIX) until it has been waited for.
@@ -66,10 +68,16 @@ Result<std::filesystem::path> resolve_program(std::string_view program);
 // on Windows). Fails with the operating-system error.
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
                                      const std::vector<std::string>& args,
-                                     ChildLifetime lifetime = ChildLifetime::independent);
+                                     ChildLifetime lifetime = ChildLifetime::ends_with_program);
 
 // Reads what is available, up to the buffer's size; 0 at the end of the stream.
 Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer);
+
+// Whether the child ended within `limit` (it is not reaped: wait_for_exit gives its code).
+Result<bool> wait_for_end(ChildProcess& child, std::chrono::milliseconds limit);
+// Ends the child by force (and, for one that ends with the program on POSIX, its process group);
+// wait_for_exit still collects it.
+void end_child(ChildProcess& child);
 
 // Waits for the child to end and gives its 32-bit exit code. On POSIX a child ended by signal N
 // gives 128 + N, as shells report it.
@@ -82,8 +90,11 @@ struct CapturedOutput {
 };
 
 // Starts the program, collects both outputs until they end, then waits for its exit. Blocking.
+// With a time limit, a program that has not ended and closed its outputs within it is ended and
+// the run fails ("não respondeu em {} s"); what it wrote is dropped.
 Result<CapturedOutput> run_captured(const std::filesystem::path& program,
                                     const std::vector<std::string>& args,
-                                    ChildLifetime lifetime = ChildLifetime::independent);
+                                    ChildLifetime lifetime = ChildLifetime::ends_with_program,
+                                    std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 
 }  // namespace vantorin::platform

@@ -11,6 +11,7 @@
 //                             standard output (testdata/long_line.hpp), then one LF
 //   copy <from> <to>          copy a file, creating its folder (a "download")
 //   sleep <ms>                wait that many milliseconds (a slow tool)
+//   pid                       write its process id to "<stem>.pid" (a test watches it run)
 //   exit <code>               end with the code (decimal or 0x…); the default is 0
 
 #include "long_line.hpp"
@@ -142,7 +143,14 @@ int run(const fs::path& self, const std::vector<std::string>& args) {
     else if (command == "err") write_stream(2, unescape(rest));
     else if (command == "big") write_big(std::stoul(rest));
     else if (command == "line") write_long_line(std::stoull(rest));
-    else if (command == "sleep") std::this_thread::sleep_for(std::chrono::milliseconds(std::stoul(rest)));
+    else if (command == "pid") {
+#ifdef _WIN32
+      const unsigned long id = GetCurrentProcessId();
+#else
+      const unsigned long id = static_cast<unsigned long>(::getpid());
+#endif
+      std::ofstream(folder / (stem + ".pid"), std::ios::binary) << id;
+    } else if (command == "sleep") std::this_thread::sleep_for(std::chrono::milliseconds(std::stoul(rest)));
     else if (command == "copy") {
       std::istringstream words(rest);
       std::string from, to;

@@ -7,6 +7,8 @@
 #include "platform/posix/spawn.hpp"
 
 #include <cerrno>
+#include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +71,17 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
   if (::pipe2(err_fds, O_CLOEXEC) != 0) return fail(last_os_error());
   OwnedFile err_read(err_fds[0]), err_write(err_fds[1]);
 
+  if (lifetime == ChildLifetime::ends_with_program) {
+    const int null_device = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null_device < 0) return fail(last_os_error());
+    OwnedFile null_owned(null_device);
+    auto pid = start_program_child(program, args, {null_device, descriptor_of(out_write), descriptor_of(err_write)});
+    if (!pid) return fail(std::move(pid).error());
+    PipedChild child{ChildProcess(*pid), PipeReader(release(out_read)), PipeReader(release(err_read))};
+    child.process.ends_with_program = true;
+    return child;
+  }
+
   FileActions files;
   posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&files.actions, descriptor_of(out_write), 1);
@@ -78,12 +91,7 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
 
   auto pid = spawn_program(program, args, &files.actions, nullptr);
   if (!pid) return fail(std::move(pid).error());
-  PipedChild child{ChildProcess(*pid), PipeReader(release(out_read)), PipeReader(release(err_read))};
-  if (lifetime == ChildLifetime::ends_with_program) {
-    list_program_child(*pid);
-    child.process.ends_with_program = true;
-  }
-  return child;
+  return PipedChild{ChildProcess(*pid), PipeReader(release(out_read)), PipeReader(release(err_read))};
 }
 
 Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {
@@ -91,6 +99,25 @@ Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {
     const ssize_t got = ::read(pipe.handle, buffer.data(), buffer.size());
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) return fail(last_os_error());
+  }
+}
+
+Result<bool> wait_for_end(ChildProcess& child, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    auto ended = child_ended(child.handle, false);
+    if (!ended || *ended) return ended;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void end_child(ChildProcess& child) {
+  if (child.waited || child.handle <= 0) return;
+  if (child.ends_with_program) {
+    end_program_child(child.handle);
+  } else {
+    ::kill(child.handle, SIGKILL);
   }
 }
 

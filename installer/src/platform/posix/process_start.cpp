@@ -1,6 +1,9 @@
 #include "platform/process_start.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/child_process.hpp"
+#include "platform/files.hpp"
+#include "platform/posix/program_children.hpp"
 #include "platform/posix/spawn.hpp"
 
 #include <cerrno>
@@ -16,9 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The null device as the three standard streams, "/" as the working folder, a clean signal mask,
-// and (when asked) a session of its own so that nothing of the caller's terminal reaches it.
-Result<pid_t> spawn_hidden(const fs::path& program, const std::vector<std::string>& arguments,
-                           bool own_session) {
+// and a session of its own so that nothing of the caller's terminal reaches it: a child meant to
+// outlive the program.
+Result<pid_t> spawn_detached_hidden(const fs::path& program, const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -34,9 +37,7 @@ Result<pid_t> spawn_hidden(const fs::path& program, const std::vector<std::strin
   for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&defaults, sig);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (own_session) flags |= POSIX_SPAWN_SETSID;
-  posix_spawnattr_setflags(&attributes, flags);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
   auto pid = spawn_program(program, arguments, &actions, &attributes);
   posix_spawnattr_destroy(&attributes);
@@ -46,19 +47,20 @@ Result<pid_t> spawn_hidden(const fs::path& program, const std::vector<std::strin
 
 }  // namespace
 
+// A child doing the program's work: it ends with the program (program_children.hpp).
 Result<std::uint32_t> run_hidden(const fs::path& program, const std::vector<std::string>& arguments) {
-  auto pid = spawn_hidden(program, arguments, false);
+  const int null_device = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_device < 0) return fail(last_os_error());
+  OwnedFile null_owned(null_device);
+  auto pid = start_program_child(program, arguments, {null_device, null_device, null_device}, "/");
   if (!pid) return fail(std::move(pid).error());
-  int status = 0;
-  while (::waitpid(*pid, &status, 0) < 0) {
-    if (errno != EINTR) return fail(last_os_error());
-  }
-  if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
-  return static_cast<std::uint32_t>(128 + WTERMSIG(status));
+  ChildProcess child(*pid);
+  child.ends_with_program = true;
+  return wait_for_exit(child);
 }
 
 Result<void> start_hidden(const fs::path& program, const std::vector<std::string>& arguments) {
-  auto pid = spawn_hidden(program, arguments, true);
+  auto pid = spawn_detached_hidden(program, arguments);
   if (!pid) return fail(std::move(pid).error());
   return {};
 }

@@ -3,6 +3,7 @@
 #include "platform/command_line.hpp"
 #include "platform/os_error.hpp"
 #include "platform/windows/owned_handle.hpp"
+#include "platform/windows/program_job.hpp"
 #include "platform/windows/wide.hpp"
 
 #include <windows.h>
@@ -42,25 +43,6 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : handle(std::exchange(other.handle, nullptr)), waited(other.waited),
       ends_with_program(other.ends_with_program) {}
 
-namespace {
-// The job of the children that end with this program. Its handle is never closed and never
-// inherited: the system closes it when this process ends, however it ends, and the job then ends
-// every process in it. Null when the system offers no such job.
-HANDLE program_job() {
-  static const HANDLE job = [] {
-    HANDLE created = CreateJobObjectW(nullptr, nullptr);
-    if (!created) return HANDLE(nullptr);
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-      CloseHandle(created);
-      return HANDLE(nullptr);
-    }
-    return created;
-  }();
-  return job;
-}
-}  // namespace
 ChildProcess::~ChildProcess() { HandleCloser{}(handle); }
 
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
@@ -111,14 +93,9 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
     return fail(last_os_error());
   }
   OwnedHandle thread(info.hThread);
-  if (in_job) {
-    if (HANDLE job = program_job()) AssignProcessToJobObject(job, info.hProcess);
-    if (ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
-      const Error resume_failed = last_os_error();
-      TerminateProcess(info.hProcess, 1);
-      CloseHandle(info.hProcess);
-      return fail(resume_failed);
-    }
+  if (DWORD error = 0; in_job && !run_in_program_job(info, error)) {
+    CloseHandle(info.hProcess);
+    return fail(os_error(static_cast<int>(error)));
   }
   // Our copies of the write ends go now, so that the pipes end when the child (and whatever it
   // passed them on to) is done with them.
@@ -133,6 +110,17 @@ Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {
   const DWORD code = GetLastError();
   if (code == ERROR_BROKEN_PIPE) return 0;  // every writer has closed its end
   return fail(os_error(static_cast<int>(code)));
+}
+
+Result<bool> wait_for_end(ChildProcess& child, std::chrono::milliseconds limit) {
+  const auto ms = static_cast<DWORD>(std::min<long long>(limit.count(), INFINITE - 1));
+  const DWORD waited = WaitForSingleObject(child.handle, ms);
+  if (waited == WAIT_FAILED) return fail(last_os_error());
+  return waited == WAIT_OBJECT_0;
+}
+
+void end_child(ChildProcess& child) {
+  if (!child.waited && child.handle) TerminateProcess(child.handle, 1);
 }
 
 Result<std::uint32_t> wait_for_exit(ChildProcess& child) {

@@ -4,6 +4,7 @@
 #include "platform/os_error.hpp"
 #include "platform/program_lookup.hpp"
 #include "platform/windows/owned_handle.hpp"
+#include "platform/windows/program_job.hpp"
 #include "platform/windows/wide.hpp"
 
 #include <memory>
@@ -17,7 +18,8 @@ namespace {
 
 // Creates the child hidden, with the null device as its three standard streams and that one
 // handle inherited; hands back its process handle.
-Result<OwnedHandle> create_hidden(const fs::path& program, std::wstring command_line) {
+// A child that ends with this program starts suspended and runs once it is in the program's job.
+Result<OwnedHandle> create_hidden(const fs::path& program, std::wstring command_line, bool ends_with_program) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const OwnedFile null_device =
       owned_file(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -52,13 +54,18 @@ Result<OwnedHandle> create_hidden(const fs::path& program, std::wstring command_
   const std::wstring folder = system_folders.empty() ? std::wstring() : system_folders.front().wstring();
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
+                          (ends_with_program ? CREATE_SUSPENDED : 0),
                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo,
                       &info)) {
     return fail(last_os_error());
   }
-  CloseHandle(info.hThread);
-  return OwnedHandle(info.hProcess);
+  OwnedHandle thread(info.hThread);
+  OwnedHandle process(info.hProcess);
+  if (DWORD error = 0; ends_with_program && !run_in_program_job(info, error)) {
+    return fail(os_error(static_cast<int>(error)));
+  }
+  return process;
 }
 
 }  // namespace
@@ -66,7 +73,7 @@ Result<OwnedHandle> create_hidden(const fs::path& program, std::wstring command_
 Result<std::uint32_t> run_hidden(const fs::path& program, const std::vector<std::string>& arguments) {
   std::vector<std::wstring> args{program.wstring()};
   for (const auto& arg : arguments) args.push_back(wide(arg));
-  auto process = create_hidden(program, join_windows_command_line(args));
+  auto process = create_hidden(program, join_windows_command_line(args), true);
   if (!process) return fail(std::move(process).error());
   WaitForSingleObject(process->get(), INFINITE);
   DWORD code = 0;
@@ -75,7 +82,9 @@ Result<std::uint32_t> run_hidden(const fs::path& program, const std::vector<std:
 }
 
 Result<void> start_hidden_raw(const fs::path& program, std::string_view raw_arguments) {
-  auto process = create_hidden(program, join_windows_command_line({program.wstring()}) + L" " + wide(raw_arguments));
+  // What this starts is meant to outlive the program (the self-removal): it stays out of the job.
+  auto process = create_hidden(program, join_windows_command_line({program.wstring()}) + L" " + wide(raw_arguments),
+                               false);
   if (!process) return fail(std::move(process).error());
   return {};
 }
