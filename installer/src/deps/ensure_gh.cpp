@@ -19,7 +19,8 @@ using events::StepId;
 asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app) {
   auto installed = co_await winget_install(app, StepId::gh, "GitHub.cli");
   if (!installed) co_return fail(std::move(installed).error());
-  if (find_in_path("gh")) co_return Result<void>{};
+  // A tool that winget has just installed is on the Path in the registry, not yet on ours.
+  if (find_in_path("gh") || (*installed && find_in_registry_path("gh"))) co_return Result<void>{};
 
   events::emit_log_line(app, StepId::gh, "info",
                         "winget indisponível/falhou — baixando o gh oficial (zip, sem admin)…");

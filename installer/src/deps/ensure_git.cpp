@@ -18,7 +18,8 @@ using events::StepId;
 asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
   auto installed = co_await winget_install(app, StepId::git, "Git.Git");
   if (!installed) co_return fail(std::move(installed).error());
-  if (find_in_path("git")) co_return Result<void>{};
+  // A tool that winget has just installed is on the Path in the registry, not yet on ours.
+  if (find_in_path("git") || (*installed && find_in_registry_path("git"))) co_return Result<void>{};
 
   events::emit_log_line(app, StepId::git, "info",
                         "winget indisponível — baixando o instalador oficial do Git…");

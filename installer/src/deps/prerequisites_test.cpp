@@ -9,6 +9,8 @@
 #include "testing/fake_tools.hpp"
 #include "testing/powershell_literals.hpp"
 #include "testing/recorded_log.hpp"
+#include "testing/registry_fixture.hpp"
+#include "deps/tool_lookup.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 using vantorin::testing::FakeTools;
 using vantorin::testing::LoggedLine;
@@ -73,6 +76,31 @@ TEST_F(Prerequisites, GitFoundAfterWingetNeedsNoFallback) {
   ASSERT_TRUE(runtime::block_on(ensure_git(app)));
   EXPECT_THAT(tools.calls("winget"), ElementsAre(Contains("Git.Git")));
   EXPECT_THAT(tools.calls("powershell"), IsEmpty());
+}
+
+// winget ends with 0 after putting the tool's folder on the user Path in the registry, which this
+// program's own PATH does not show: the tool is found there, and nothing else is downloaded or run.
+// Only exit code 0 counts: after a failed winget the fallback runs whatever the registry holds.
+TEST_F(Prerequisites, ToolThatWingetPutOnTheRegistryPathIsFound) {
+  vantorin::testing::SavedRegistryValue saved(platform::RegistryRoot::current_user, "Environment", "Path");
+  for (const std::string tool : {"git", "gh"}) {
+    const fs::path folder = tools.dir.path / ("installed-" + tool);
+    const fs::path program = vantorin::testing::install_fake_tool(
+        tools.fake_tool, folder, vantorin::testing::fake_tool_file_name(tool), "");
+    tools.add("winget", "path-add " + path_to_text(folder) + "\n");
+    ASSERT_FALSE(find_in_path(tool)) << tool;
+    ASSERT_FALSE(find_in_registry_path(tool)) << tool;
+    const auto done = runtime::block_on(tool == "git" ? ensure_git(app) : ensure_gh(app));
+    ASSERT_TRUE(done) << tool << ": " << done.error().chain();
+    EXPECT_EQ(find_in_registry_path(tool), program) << "winget did not put " << tool << " on the Path";
+    EXPECT_THAT(tools.calls("powershell"), IsEmpty()) << tool;
+    EXPECT_THAT(logged_lines(app, "info"), Not(Contains(HasSubstr("winget indisponível")))) << tool;
+  }
+  tools.add("winget", "exit 1\n");
+  tools.add("powershell", "exit 1\n");
+  const auto done = runtime::block_on(ensure_git(app));
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().chain(), "download do Git falhou");
 }
 
 TEST_F(Prerequisites, WingetThatCannotStartFailsWithoutFallback) {

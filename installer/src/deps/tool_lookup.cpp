@@ -1,5 +1,6 @@
 #include "deps/tool_lookup.hpp"
 
+#include "integration/registry_path.hpp"
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/program_lookup.hpp"
@@ -40,11 +41,15 @@ std::vector<std::string> path_extensions(std::optional<std::string_view> pathext
   return extensions;
 }
 
-std::optional<std::filesystem::path> find_in_path(std::string_view name) {
+namespace {
+
+// The first file named `name` or `name` + one of the PATHEXT extensions in these folders.
+std::optional<std::filesystem::path> find_in_folders(std::string_view name,
+                                                     const std::vector<std::filesystem::path>& folders) {
   const auto pathext = read_pathext();
   const std::vector<std::string> extensions =
       path_extensions(pathext ? std::optional<std::string_view>(*pathext) : std::nullopt);
-  for (const auto& folder : platform::absolute_path_folders()) {
+  for (const auto& folder : folders) {
     if (auto bare = folder / text_to_path(name); platform::is_file(bare)) return bare;
     for (const auto& extension : extensions) {
       auto candidate = folder / text_to_path(std::string(name) + extension);
@@ -52,6 +57,16 @@ std::optional<std::filesystem::path> find_in_path(std::string_view name) {
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_in_path(std::string_view name) {
+  return find_in_folders(name, platform::absolute_path_folders());
+}
+
+std::optional<std::filesystem::path> find_in_registry_path(std::string_view name) {
+  return find_in_folders(name, integration::registry_path_folders());
 }
 
 std::optional<std::filesystem::path> find_winget() {

@@ -21,6 +21,10 @@ std::vector<std::string> path_extensions(std::optional<std::string_view> pathext
 // run whatever lies in the current folder.
 std::optional<std::filesystem::path> find_in_path(std::string_view name);
 
+// The same search in the folders of the Path as the registry holds it now
+// (integration::registry_path_folders): what an installation has just put there.
+std::optional<std::filesystem::path> find_in_registry_path(std::string_view name);
+
 // winget on PATH, else its execution alias under %LOCALAPPDATA%\Microsoft\WindowsApps.
 std::optional<std::filesystem::path> find_winget();
 

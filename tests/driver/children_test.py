@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""The setup program's children end with it: a close request or a kill -9 while a fake winget
+hangs in an installation, and a close request while the plan waits on a hanging "--version"
+probe, leave no process of the test's fake tools behind.
+
+Usage: children_test.py <driver executable> <fake tool executable> [emulator…]
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+WEBVIEW2_KEY = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+
+
+def utf16_hex(text):
+    return (text + "\0").encode("utf-16-le").hex()
+
+
+class Driver:
+    def __init__(self, command, env, cwd):
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, env=env, cwd=cwd)
+        self.lines = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            try:
+                self.lines.append(json.loads(raw))
+            except ValueError:
+                pass
+
+    def send(self, message):
+        self.proc.stdin.write((json.dumps(message) + "\n").encode())
+        self.proc.stdin.flush()
+
+    def answer(self, call_id, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            for line in list(self.lines):
+                if line.get("id") == call_id:
+                    return line
+            time.sleep(0.05)
+        return None
+
+
+class Sandbox:
+    """A profile of its own with a folder of fake tools; `token` names it in every tool's path."""
+
+    def __init__(self, fake_tool, wine):
+        self.base = tempfile.mkdtemp(prefix="vantorin-children-")
+        self.token = os.path.basename(self.base)
+        self.tools = os.path.join(self.base, "tools")
+        self.fake_tool = fake_tool
+        self.wine = wine
+        os.makedirs(self.tools)
+        home = os.path.join(self.base, "home")
+        for sub in ("AppData/Local", "AppData/Roaming", "Temp"):
+            os.makedirs(os.path.join(home, sub))
+        if wine:
+            self.env = dict(os.environ, WINEPATH=self.text(self.tools), NO_COLOR="1", VANTORIN_CLAUDE_BIN="")
+        else:
+            registry = os.path.join(self.base, "registry.json")
+            with open(registry, "w") as f:
+                json.dump({"HKCU": {"Environment": {}},
+                           "HKLM": {WEBVIEW2_KEY: {"pv": {"type": 1, "data": utf16_hex("120.0.2210.91")}}}}, f)
+            self.env = {"HOME": home, "USERPROFILE": home, "LOCALAPPDATA": os.path.join(home, "AppData/Local"),
+                        "APPDATA": os.path.join(home, "AppData/Roaming"), "TMPDIR": os.path.join(home, "Temp"),
+                        "VANTORIN_REGISTRY_FILE": registry, "PATH": self.tools, "NO_COLOR": "1",
+                        "LANG": "C.UTF-8"}
+
+    def text(self, path):
+        return "Z:" + path.replace("/", "\\") if self.wine else path
+
+    def add(self, name, script):
+        file_name = name + ".exe" if self.wine else name
+        shutil.copy(self.fake_tool, os.path.join(self.tools, file_name))
+        with open(os.path.join(self.tools, name + ".fake"), "w") as f:
+            f.write(script)
+
+    def started(self, name):
+        return os.path.exists(os.path.join(self.tools, name + ".pid"))
+
+    def fake_processes(self):
+        """The processes whose command line holds the sandbox's name: only its fake tools do."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    cmdline = f.read().decode("utf-8", "replace")
+                with open(f"/proc/{entry}/stat") as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except OSError:
+                continue
+            if self.token in cmdline and state not in ("Z", "X"):
+                found.append(int(entry))
+        return found
+
+    def cleanup(self):
+        for pid in self.fake_processes():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        shutil.rmtree(self.base, ignore_errors=True)
+
+
+def wait_until(done, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        if done():
+            return True
+        time.sleep(0.1)
+    return done()
+
+
+def main():
+    driver_path, fake_tool = sys.argv[1], sys.argv[2]
+    emulator = sys.argv[3:]
+    wine = bool(emulator)
+    command = emulator + [driver_path]
+    slow = 90 if wine else 30
+    failures = []
+    passed = [0]
+
+    def expect(what, ok, detail=""):
+        if ok:
+            passed[0] += 1
+        else:
+            failures.append(f"{what} {detail}".strip())
+
+    def scenario(name, tool, call, end):
+        sandbox = Sandbox(fake_tool, wine)
+        try:
+            sandbox.add(tool, "pid\nsleep 600000\n")
+            driver = Driver(command, sandbox.env, sandbox.base)
+            driver.send(call)
+            running = wait_until(lambda: sandbox.started(tool) and sandbox.fake_processes(), slow)
+            expect(f"{name}: the fake {tool} runs", running)
+            if not running:
+                driver.proc.kill()
+                return
+            end(driver)
+            try:
+                driver.proc.wait(timeout=slow)
+            except subprocess.TimeoutExpired:
+                expect(f"{name}: the setup program ends", False)
+                driver.proc.kill()
+            left = wait_until(lambda: not sandbox.fake_processes(), 15)
+            expect(f"{name}: no fake tool is left", left, str(sandbox.fake_processes()))
+        finally:
+            sandbox.cleanup()
+
+    install = {"id": 1, "cmd": "start_install", "args": {"opts": {
+        "install_dir": None, "desktop_shortcut": False, "add_to_path": False, "kill_running": True,
+        "install_node": False, "install_gh": False}}}
+
+    def install_call():
+        call = json.loads(json.dumps(install))
+        call["args"]["opts"]["install_dir"] = sandbox_dir[0]
+        return call
+
+    def close(driver):
+        driver.send({"window_event": "close_requested"})
+
+    def kill_hard(driver):
+        os.kill(driver.proc.pid, signal.SIGKILL)
+
+    # The install folder only has to be one the installation accepts; the run never gets there.
+    sandbox_dir = [None]
+    for name, end in (("close during winget", close), ("kill -9 during winget", kill_hard)):
+        folder = tempfile.mkdtemp(prefix="vantorin-children-dir-")
+        sandbox_dir[0] = ("Z:" + folder.replace("/", "\\") if wine else folder) + ("\\Vantorin" if wine else "/Vantorin")
+        try:
+            scenario(name, "winget", install_call(), end)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    scenario("close during the version probes", "git", {"id": 2, "cmd": "setup_plan"}, close)
+
+    for f in failures:
+        print("FAIL", f)
+    print(f"{passed[0]} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
