@@ -124,7 +124,7 @@ def wait_until(done, timeout):
 
 
 def main():
-    driver_path, fake_tool = sys.argv[1], sys.argv[2]
+    driver_path, fake_tool = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     emulator = sys.argv[3:]
     wine = bool(emulator)
     command = emulator + [driver_path]
