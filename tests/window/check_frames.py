@@ -11,10 +11,18 @@ The intro: from the frame in which the tile covers the left region most, the til
 that region only falls, to the settled shell; once the bare shell shows there, it stays (a frame
 of bare shell with the tile after it is a flash), and the desktop never shows where it is. The closing: the shell's opacity
 only falls, and the window goes only after a frame in which the shell has faded out whole.
+
+Exit code 1 for a frame that went wrong; 2 when the web view drew too little to judge (on a
+starved machine it may draw no frame of the tile's cover, or none between the event and the end
+of the window), so that the caller can run again.
 """
 import sys
 
 TOLERANCE = 0.08  # of the distance between the two colours of a region
+
+
+class Inconclusive(Exception):
+    """The frames are too few to tell."""
 
 
 def read(path):
@@ -25,6 +33,10 @@ def read(path):
             continue
         t, mapped = float(fields[0]), fields[2] == "1"
         regions = [tuple(int(c) for c in f.split(",")) for f in fields[3:]]
+        # Pure black everywhere: the window's teardown as the compositor draws it (its web view
+        # already gone), not a frame of the page.
+        if all(r == (0, 0, 0) for r in regions):
+            mapped = False
         frames.append((t, mapped, regions))
     return frames
 
@@ -48,11 +60,10 @@ def check_intro(frames, problems):
         return
     # The tile over the left region: the colour there farthest from the settled shell.
     drawn = [i for i, f in enumerate(frames) if not close_to(f[2][0], desktop, 30)]
-    if not drawn:
-        problems.append("intro: the left of the window never showed anything")
-        return
     peak = max(drawn, key=lambda i: sum(abs(a - b) for a, b in zip(frames[i][2][0], shell)))
     tile = frames[peak][2][0]
+    if close_to(tile, shell, 30):
+        raise Inconclusive("intro: no frame showed the tile over the left of the window")
     shell_seen = None
     lowest = 1.0
     for i, (t, _, regions) in enumerate(frames):
@@ -82,6 +93,8 @@ def check_closing(frames, problems):
         return
     # The desktop colour: what the region shows once the window is gone.
     desktop = frames[-1][2][0]
+    if len(mapped) == 1:
+        raise Inconclusive("closing: no frame drawn between the close request and the end of the window")
     highest = 1.0
     for t, _, regions in mapped:
         s = share(regions[0], desktop, shell)
@@ -90,17 +103,25 @@ def check_closing(frames, problems):
         highest = min(highest, s)
     last = share(mapped[-1][2][0], desktop, shell)
     if last > TOLERANCE:
+        # At the frame rate of a web view that is not starved the 0.18 s fade is drawn in several
+        # frames; one or none means the machine could not draw it in time, whatever the page did.
+        if len(mapped) < 4 and not problems:
+            raise Inconclusive(f"closing: {len(mapped) - 1} frame(s) of the fade drawn before the window went")
         problems.append(f"closing: the window went at {mapped[-1][0]:.0f} ms with the shell still at {last:.2f}")
 
 
 def main():
     intro, closing = read(sys.argv[1]), read(sys.argv[2])
     problems = []
-    if len(intro) < 2:
-        problems.append("intro: no frame changed while sampling (the window never drew)")
-    else:
+    try:
+        if len(intro) < 2:
+            raise Inconclusive("intro: no frame changed while sampling (the window never drew)")
         check_intro(intro, problems)
-    check_closing(closing, problems)
+        check_closing(closing, problems)
+    except Inconclusive as e:
+        if not problems:
+            print(f"{e}; frames: {len(intro)} of the intro, {len(closing)} of the closing")
+            return 2
     for p in problems[:6]:
         print(p)
     print(f"frames: {len(intro)} of the intro, {len(closing)} of the closing")

@@ -45,6 +45,21 @@ stop_desktop() {
   for pid in $desktop_pids; do kill "$pid" 2>/dev/null || true; done
 }
 
+# open_session <log folder>: a fresh sandbox profile (in `profile`) and the desktop, both taken
+# down when the script exits, together with the program whose id the script puts in program_pid.
+program_pid=""
+open_session() {
+  profile=$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-profile.XXXXXX")
+  trap close_session EXIT INT TERM
+  start_desktop "$1" || return 1
+  make_profile "$profile"
+}
+close_session() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  stop_desktop
+  rm -rf "$profile"
+}
+
 # find_window <program pid>: waits (30 s at most) until the program's window "Vantorin Setup" is
 # visible, which happens once its page has called show_window. Prints the window's id; when the
 # program ends first or no window shows, prints why and fails.

@@ -28,16 +28,7 @@ fail() {
 }
 
 . "$here/desktop.sh"
-profile=$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-profile.XXXXXX")
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  stop_desktop
-  rm -rf "$profile"
-}
-trap cleanup EXIT INT TERM
-start_desktop "$out" || fail "Xvfb did not start"
-make_profile "$profile"
+open_session "$out" || fail "Xvfb did not start"
 
 # Fake tools: every prerequisite is found, so nothing is downloaded or installed.
 mkdir -p "$profile/tools"

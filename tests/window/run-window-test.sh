@@ -19,19 +19,9 @@ screen_w=1280 screen_h=800  # the size desktop.sh gives Xvfb
 fail() { echo "window test: $*" >&2; [ -f "$out/program.out" ] && sed 's/^/  out: /' "$out/program.out" >&2; exit 1; }
 
 . "$(dirname "$0")/desktop.sh"
-profile=$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-profile.XXXXXX")
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  stop_desktop
-  rm -rf "$profile"
-}
-trap cleanup EXIT INT TERM
-start_desktop "$out" || fail "Xvfb did not start"
-make_profile "$profile"
+open_session "$out" || fail "Xvfb did not start"
 "$program" >"$out/program.out" 2>"$out/program.err" &
 program_pid=$!
-pids="$pids $program_pid"
 
 # The window is hidden until the page, once it has rendered, calls show_window.
 window=$(find_window "$program_pid") || fail "$window"
@@ -72,7 +62,7 @@ xdotool key --clearmodifiers alt+F4 2>/dev/null || true
 status=0
 wait "$program_pid" || status=$?
 ended_outside=$(now_ms)
-pids=$(echo "$pids" | sed "s/ $program_pid//")
+program_pid=""
 [ "$status" = 0 ] || fail "exit code $status, not 0"
 if grep -q '^app://closing ' "$out/program.out"; then
   # The window check program reports each step with its time.
