@@ -23,7 +23,7 @@ struct ComObject : Interface {
   std::atomic<ULONG> references{1};
 
   virtual ~ComObject() = default;
-  virtual bool answers(REFIID iid) const { return iid == IID_IUnknown || iid == wv::iid_of<Interface>; }
+  virtual bool answers(REFIID iid) const { return iid == IID_IUnknown || iid == test_engine::iid<Interface>; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;

@@ -44,7 +44,7 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
   }
 
   bool answers(REFIID iid) const override {
-    return ComObject::answers(iid) || iid == wv::iid_of<wv::ICoreWebView2Controller>;
+    return ComObject::answers(iid) || iid == test_engine::iid<wv::ICoreWebView2Controller>;
   }
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* out) override {
@@ -172,6 +172,7 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
   template <class Handler>
   HRESULT hold(const char* event, Handler* handler, wv::EventToken* token) {
     record("add_handler", {{"event", event}});
+    if (!host_object_answers(handler, event)) return E_NOINTERFACE;
     return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
   }
 };

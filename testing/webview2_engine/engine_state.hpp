@@ -44,6 +44,18 @@ EngineState& engine();
 // call came on another thread than the UI thread, which a real runtime does not allow.
 void record(std::string_view what, nlohmann::json fields = nlohmann::json::object());
 
+// As the runtime may, asks an object the host handed over (a handler, the options) for its own
+// interface and for IUnknown. Each refusal is recorded ({"host": "refused_interface", …}), which
+// fails the scenario; answers whether the object gave both, and the caller then answers
+// E_NOINTERFACE for a refused one, as the runtime's call would fail.
+bool host_object_answers(IUnknown* object, REFIID own, std::string_view name, std::string_view handed_to);
+template <class Interface>
+bool host_object_answers(Interface* object, std::string_view handed_to) {
+  // Every interface of the runtime derives from IUnknown alone; some are incomplete types here.
+  return host_object_answers(reinterpret_cast<IUnknown*>(object), iid<Interface>,
+                             interface_name<Interface>, handed_to);
+}
+
 // Runs the handler commands of the test (post, fetch, navigate, …) on the UI thread.
 void take_test_command(const nlohmann::json& command);
 
@@ -55,6 +67,9 @@ wv::ICoreWebView2* make_web_view();
 wv::ICoreWebView2Settings* make_settings();
 wv::ICoreWebView2WebResourceResponse* make_response(IStream* content, int status, std::wstring reason,
                                                     LPCWSTR header_block);
+
+// The page's acknowledgement of a batch of events, {"batch": number} posted a frame later.
+void acknowledge_batch_later(nlohmann::json number);
 
 // {"op": "fetch", …}: a resource request of the page through the host's handlers.
 void fetch_resource(const nlohmann::json& command);

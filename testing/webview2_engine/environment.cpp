@@ -21,6 +21,7 @@ struct Environment final : ComObject<wv::ICoreWebView2Environment> {
       HWND parent, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
     if (!handler) return E_POINTER;
     record("create_controller", {{"parent_is_window", IsWindow(parent) != FALSE}});
+    if (!host_object_answers(handler, "CreateCoreWebView2Controller")) return E_NOINTERFACE;
     // The web view's window is in place before the call returns, as the runtime's is.
     wv::ICoreWebView2Controller* controller = IsWindow(parent) ? make_controller(parent) : nullptr;
     handler->AddRef();
@@ -46,6 +47,7 @@ struct Environment final : ComObject<wv::ICoreWebView2Environment> {
 
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
       wv::ICoreWebView2NewBrowserVersionAvailableEventHandler* handler, wv::EventToken* token) override {
+    if (!host_object_answers(handler, "NewBrowserVersionAvailable")) return E_NOINTERFACE;
     return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
   }
   HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(wv::EventToken token) override {
@@ -67,7 +69,10 @@ json read_text_option(wv::ICoreWebView2EnvironmentOptions* options,
 json read_options(IUnknown* given) {
   if (!given) return nullptr;
   wv::ICoreWebView2EnvironmentOptions* options = nullptr;
-  if (FAILED(given->QueryInterface(wv::iid_of<wv::ICoreWebView2EnvironmentOptions>,
+  if (!host_object_answers(given, iid<wv::ICoreWebView2EnvironmentOptions>,
+                           interface_name<wv::ICoreWebView2EnvironmentOptions>, "the creation export"))
+    return "refused its interface";
+  if (FAILED(given->QueryInterface(iid<wv::ICoreWebView2EnvironmentOptions>,
                                    reinterpret_cast<void**>(&options))) ||
       !options)
     return "no ICoreWebView2EnvironmentOptions";
@@ -122,12 +127,14 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
           {"runtime_type", runtime_type},
           {"user_data_folder", user_data_folder ? nlohmann::json(text_of(user_data_folder)) : nullptr},
           {"options", read_options(options)},
+          {"version", text_of(own_version().c_str())},
           {"apartment", [] {
              APTTYPE type{};
              APTTYPEQUALIFIER qualifier{};
              if (FAILED(CoGetApartmentType(&type, &qualifier))) return std::string("none");
              return std::string(type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "mta");
            }()}});
+  if (!host_object_answers(handler, "the creation export")) return E_NOINTERFACE;
   wv::ICoreWebView2Environment* environment = make_environment(own_version());
   handler->AddRef();
   post_to_ui([handler, environment] {

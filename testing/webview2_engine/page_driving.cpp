@@ -5,8 +5,10 @@
 
 #include "channel.hpp"
 #include "engine_state.hpp"
+#include "ui_queue.hpp"
 
 #include <optional>
+#include <thread>
 
 namespace vantorin::test_engine {
 
@@ -123,19 +125,27 @@ int raise(Handlers<Handler>& list, Args* args) {
   return called;
 }
 
-// {"op": "post", "message": <value>, "source"?: <uri>}: the page's postMessage(value).
-json post_web_message(const json& command) {
+// The page's postMessage(value) from the document at `source`; answers how many handlers took it.
+int raise_web_message(const json& message, std::wstring source) {
   auto* args = new MessageArgs;
-  const json& message = command.at("message");
-  args->source = command.contains("source") ? platform::wide(command["source"].get<std::string>())
-                                            : engine().source;
+  args->source = std::move(source);
   args->json_text = platform::wide(message.dump(-1, ' ', false, json::error_handler_t::replace));
   if (message.is_string()) args->string_value = platform::wide(message.get<std::string>());
+  const int handlers = raise(engine().web_message_received, args);
+  args->Release();
+  return handlers;
+}
+
+// {"op": "post", "message": <value>, "source"?: <uri>}: the page's postMessage(value).
+json post_web_message(const json& command) {
   const bool enabled = !engine().settings.contains("IsWebMessageEnabled") ||
                        engine().settings["IsWebMessageEnabled"];
   // With web messages off the page's postMessage throws and nothing reaches the host.
-  const int handlers = enabled ? raise(engine().web_message_received, args) : 0;
-  args->Release();
+  const int handlers =
+      enabled ? raise_web_message(command.at("message"),
+                                  command.contains("source") ? platform::wide(command["source"].get<std::string>())
+                                                             : engine().source)
+              : 0;
   return {{"handlers", handlers}, {"enabled", enabled}};
 }
 
@@ -182,6 +192,18 @@ bool start_navigation(const std::wstring& uri, bool user_initiated) {
   if (!cancelled) engine().source = uri;
   record("navigation", {{"uri", text_of(uri.c_str())}, {"handlers", handlers}, {"cancelled", cancelled}});
   return !cancelled;
+}
+
+void acknowledge_batch_later(json number) {
+  // About one frame of a shown page.
+  constexpr DWORD frame_ms = 16;
+  std::thread([number = std::move(number)] {
+    Sleep(frame_ms);
+    post_to_ui([number] {
+      const int handlers = raise_web_message({{"batch", number}}, engine().source);
+      record("batch_acknowledged", {{"batch", number}, {"handlers", handlers}});
+    });
+  }).detach();
 }
 
 void take_test_command(const json& command) {

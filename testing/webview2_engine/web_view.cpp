@@ -34,11 +34,13 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
   template <class Handler>
   HRESULT add(const char* event, Handlers<Handler>& list, Handler* handler, wv::EventToken* token) {
     record("add_handler", {{"event", event}});
+    if (!host_object_answers(handler, event)) return E_NOINTERFACE;
     return list.add(handler, token, engine().next_token);
   }
   template <class Handler>
   HRESULT hold(const char* event, Handler* handler, wv::EventToken* token) {
     record("add_handler", {{"event", event}});
+    if (!host_object_answers(handler, event)) return E_NOINTERFACE;
     return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
   }
   static HRESULT drop(wv::EventToken token) { return engine().other_handlers.remove(token); }
@@ -103,6 +105,7 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
     if (!script) return E_INVALIDARG;
     const std::wstring id = std::to_wstring(++engine().next_script_id);
     record("add_script", {{"id", text_of(id.c_str())}, {"script", text_of(script)}});
+    if (!host_object_answers(handler, "AddScriptToExecuteOnDocumentCreated")) return E_NOINTERFACE;
     if (handler) {
       handler->AddRef();
       post_to_ui([handler, id] {
@@ -120,6 +123,7 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
                                           wv::ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
     if (!script) return E_INVALIDARG;
     record("execute_script", {{"script", text_of(script)}});
+    if (!host_object_answers(handler, "ExecuteScript")) return E_NOINTERFACE;
     // Nothing runs the script here: its result is that of a script without a value.
     if (handler) {
       handler->AddRef();
@@ -148,6 +152,10 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
       return E_INVALIDARG;
     }
     record("post_json", {{"message", parsed}});
+    // A batch of events is acknowledged as the host's page acknowledges it, once it has drawn.
+    if (parsed.is_object() && parsed.contains("events") && parsed.contains("batch")) {
+      acknowledge_batch_later(parsed["batch"]);
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override {

@@ -10,7 +10,7 @@ import readline from 'node:readline';
 import { Failure, WEBVIEW2_KEY, sleep } from '../e2e/harness.mjs';
 
 const CLIENT = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
-const CLIENT_STATE_KEY = String.raw`SOFTWARE\Microsoft\EdgeUpdate\ClientState\${CLIENT}`;
+export const CLIENT_STATE_KEY = `${String.raw`SOFTWARE\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
 
 /** Registers the engine's runtime-shaped folder in the prefix for the current user: the client
  *  key's version ("pv") and folder ("location"), and the client state's version folder. */

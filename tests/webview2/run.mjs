@@ -9,11 +9,11 @@
 // WEBVIEW2_ONLY=<scenario,…> runs only those scenarios; VANTORIN_UI_DIST names the embedded page
 // when it is not the build's own. Prints "N passed, M failed" last.
 
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { Failure, UNINSTALL_KEY, WinePlatform, check, equal, root, sleep, waitFor } from '../e2e/harness.mjs';
-import { Setup, registerRuntime, unregisterRuntime } from './engine.mjs';
+import { Failure, UNINSTALL_KEY, WEBVIEW2_KEY, WinePlatform, check, equal, root, sleep, waitFor } from '../e2e/harness.mjs';
+import { CLIENT_STATE_KEY, Setup, registerRuntime, unregisterRuntime } from './engine.mjs';
 
 const [buildArg, logsArg] = process.argv.slice(2);
 if (!buildArg || !logsArg) {
@@ -26,6 +26,9 @@ const program = path.join(build, 'installer/programs/vantorin-setup.exe');
 const runtimeRoot = path.join(build, 'testing/webview2_engine/runtime');
 const runtimeVersion = fs.readdirSync(path.join(runtimeRoot, 'EdgeWebView/Application'))[0];
 const platform = new WinePlatform(program, path.join(build, 'wine-run'));
+// The same program with one byte of one of its host's interface identifiers flipped.
+const flippedProgram = path.join(build, 'installer/src/shell/webview2/vantorin-setup-flipped-iid.exe');
+const boxReader = path.join(build, 'testing/webview2_engine/vantorin-read-message-box.exe');
 // The page the build embedded, found as its configuration finds it: VANTORIN_UI_DIST, else the
 // source tree's ui/dist when the page was built, else the small page of the tests.
 const cache = fs.readFileSync(path.join(build, 'CMakeCache.txt'), 'utf8');
@@ -90,6 +93,29 @@ function checkDelay(ms, what) {
   // The close delay (210 ms) counts from the emit, and the event reaches the page with its batch a little later:
   // what the page is sure to get is its 0.18 s fade. A loaded machine only adds to the delay.
   check(ms >= PAGE_FADE_MS && ms < 3000, `${what}: ended ${Math.round(ms)} ms after app://closing`);
+}
+
+/** The message box with that caption, read inside Wine while it is shown, then dismissed with the
+ *  keyboard as a user would: {caption, text (its message), icon (whether it shows one)}. */
+async function messageBox(caption = 'Vantorin Setup', timeoutMs = 60000) {
+  const reader = spawn(platform.emulator, [boxReader, caption, String(timeoutMs)],
+    { env: { ...process.env, WINEDEBUG: '-all' }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  reader.stdout.on('data', (d) => { out += d; });
+  const code = await new Promise((resolve) => reader.on('exit', resolve));
+  check(code === 0, `no message box "${caption}" within ${timeoutMs} ms (reader exit ${code})`);
+  const box = JSON.parse(out);
+  const statics = box.controls.filter((c) => lower(c.class) === 'static');
+  const read = { caption: box.caption, text: statics.filter((c) => !c.icon).map((c) => c.text).join('\n'),
+    icon: statics.some((c) => c.icon) };
+  const showing = () => xdotool('search', '--onlyvisible', '--name', `^${caption}$`);
+  await waitFor(`the box "${caption}" on the display`, () => showing().length > 0, 20000);
+  // A key pressed the moment the box maps can be lost: pressed again until the box goes.
+  for (let tries = 0; tries < 10 && showing().length; tries++) {
+    xdotool('windowactivate', '--sync', showing()[0], 'key', 'Return');
+    await waitFor('the box to go', () => showing().length === 0, 2000).catch(() => {});
+  }
+  return read;
 }
 
 // ---- scenarios ----
@@ -364,6 +390,101 @@ scenario('folder-dialog', async (sb) => {
   await expectExit(setup, 0, 'after closing');
 });
 
+// The host's interface identifiers against the engine's own: a host with one byte of one
+// identifier flipped is refused where the runtime would refuse it, and the window never shows.
+scenario('identifiers', async (sb) => {
+  current.refusalsExpected = true;
+  check(fs.existsSync(flippedProgram), `the flipped test build is missing: ${flippedProgram}`);
+  const setup = await Setup.start(platform, sb, flippedProgram, [], { DISPLAY: process.env.DISPLAY });
+  current.setups.push(setup);
+  await setup.waitRecord('the engine to be loaded', (r) => r.host === 'create_environment');
+  const refused = await setup.waitRecord('the engine to refuse the flipped identifier',
+    (r) => r.host === 'refused_interface');
+  equal([refused.object, refused.asked], ['ICoreWebView2ProcessFailedEventHandler',
+    'ICoreWebView2ProcessFailedEventHandler'], 'the refused object and interface');
+  const box = await messageBox();
+  check(box.text.startsWith('error while running Vantorin Setup: não foi possível abrir a janela'),
+    `the error box says: ${box.text}`);
+  await expectExit(setup, 101, 'a host whose identifier the runtime refuses');
+  check(!setup.records.some((r) => r.host === 'navigate'), 'the page was loaded all the same');
+});
+
+// Where the runtime's folder is registered: the client state's version folder (the place its own
+// loader reads first), the client key's location and version, both (the client state wins), a
+// runtime older than the first stable one, a folder without the client DLL. Each either shows the
+// window on the engine of that folder, or ends with code 101 and the reason, also in an error box.
+scenario('runtime-registry', async (sb) => {
+  const engineDll = path.join(runtimeRoot, 'EdgeWebView/Application', runtimeVersion, 'EBWebView/x64/EmbeddedBrowserWebView.dll');
+  const application = path.join(sb.base, 'EdgeWebView/Application');
+  const versionFolder = (version, withDll = true) => {
+    const folder = path.join(application, version);
+    fs.mkdirSync(path.join(folder, 'EBWebView/x64'), { recursive: true });
+    if (withDll) fs.copyFileSync(engineDll, path.join(folder, 'EBWebView/x64/EmbeddedBrowserWebView.dll'));
+    return folder;
+  };
+  const state = (folder) => platform.reg('add', `HKCU\\${CLIENT_STATE_KEY}`, '/v', 'EBWebView', '/t', 'REG_SZ',
+    '/d', platform.text(folder), '/f');
+  const client = (version, location) => {
+    platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', version, '/f');
+    if (location) platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'location', '/t', 'REG_SZ', '/d', platform.text(location), '/f');
+  };
+  const shapes = [
+    { name: 'only the client state', arrange: () => { state(versionFolder('121.0.2277.83')); client('121.0.2277.83'); },
+      shows: '121.0.2277.83' },
+    { name: 'only the location and version', arrange: () => { versionFolder('119.0.2151.97'); client('119.0.2151.97', application); },
+      shows: '119.0.2151.97' },
+    { name: 'both, disagreeing', arrange: () => {
+      state(versionFolder('121.0.2277.83'));
+      versionFolder('119.0.2151.97');
+      client('119.0.2151.97', application);
+    }, shows: '121.0.2277.83' },
+    { name: 'a version below the floor', arrange: () => { state(versionFolder('85.0.564.40')); client('85.0.564.40'); },
+      says: 'o runtime do WebView2 85.0.564.40 é antigo demais: é preciso a versão 86.0.616.0 ou mais nova' },
+    { name: 'a folder without the client DLL', arrange: () => { state(versionFolder('120.0.2210.91', false)); client('120.0.2210.91'); },
+      says: 'a biblioteca do runtime do WebView2 não existe' },
+  ];
+  for (const shape of shapes) {
+    unregisterRuntime(platform);
+    fs.rmSync(application, { recursive: true, force: true });
+    shape.arrange();
+    const registered = platform.reg('query', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv');
+    check(registered.ok, `${shape.name}: the version is not registered`);
+    const setup = await Setup.start(platform, sb, program, [], { DISPLAY: process.env.DISPLAY });
+    current.setups.push(setup);
+    if (shape.shows) {
+      await setup.connection();
+      equal(setup.hostCalls('create_environment')[0].version, shape.shows, `${shape.name}: the runtime loaded`);
+      await setup.listen('app://closing');
+      await setup.invoke('show_window');
+      await waitFor(`${shape.name}: the window to show`, async () => (await setup.command('inspect')).window?.visible, 20000);
+      await setup.command('close_window');
+      await expectExit(setup, 0, `${shape.name}: closed`);
+    } else {
+      const box = await messageBox();
+      equal(box.caption, 'Vantorin Setup', `${shape.name}: caption of the error box`);
+      check(box.icon, `${shape.name}: the error box shows no icon`);
+      check(box.text.includes(shape.says), `${shape.name}: the error box says: ${box.text}`);
+      await expectExit(setup, 101, shape.name);
+      check(setup.stderr.includes(`error while running Vantorin Setup: não foi possível abrir a janela: ${shape.says}`),
+        `${shape.name}: standard error: ${setup.stderr}`);
+      check(!setup.connected, `${shape.name}: the engine was loaded`);
+    }
+  }
+});
+
+// A fatal error of a silent run shows no box: the line on standard error and the exit code only.
+scenario('silent-fatal-error', async (sb) => {
+  unregisterRuntime(platform);
+  const folder = path.join(sb.base, 'EdgeWebView/Application/120.0.2210.91');
+  fs.mkdirSync(folder, { recursive: true });
+  platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', '120.0.2210.91', '/f');
+  platform.reg('add', `HKCU\\${CLIENT_STATE_KEY}`, '/v', 'EBWebView', '/t', 'REG_SZ', '/d', platform.text(folder), '/f');
+  const setup = await Setup.start(platform, sb, program, ['--silent'], { DISPLAY: process.env.DISPLAY });
+  current.setups.push(setup);
+  await expectExit(setup, 101, 'a silent run that cannot open its window');
+  check(setup.stderr.includes('a biblioteca do runtime do WebView2 não existe'), `standard error: ${setup.stderr}`);
+});
+
 function xdotool(...args) {
   const r = spawnSync('xdotool', args, { encoding: 'utf8' });
   return (r.stdout ?? '').split('\n').filter(Boolean);
@@ -386,6 +507,9 @@ for (const { name, run } of scenarios) {
     for (const setup of current.setups) {
       const off = setup.records.find((r) => r.off_ui_thread);
       check(!off, `the host called the web view off its UI thread: ${JSON.stringify(off)}`);
+      // Every object the host handed over answered its own interface and IUnknown.
+      const refused = setup.records.find((r) => r.host === 'refused_interface');
+      check(!refused || current.refusalsExpected, `an object of the host refused an interface: ${JSON.stringify(refused)}`);
     }
     passed++;
     console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);

@@ -3,7 +3,7 @@
 // reference counting every such object shares.
 
 #include "platform/windows/com_error.hpp"
-#include "shell/webview2/webview2_abi.hpp"
+#include "shell/webview2/webview2_iids.hpp"
 
 #include <atomic>
 #include <functional>

@@ -105,12 +105,17 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case events_queued_message:
       // A short wait gathers a burst into one message to the page.
-      SetTimer(window, events_timer, 8, nullptr);
+      SetTimer(window, events_timer, static_cast<UINT>(event_gathering_delay.count()), nullptr);
       return 0;
     case WM_TIMER:
       if (wparam == events_timer) {
         KillTimer(window, events_timer);
         flush_events(*host);
+        return 0;
+      }
+      if (wparam == acknowledgement_timer) {
+        KillTimer(window, acknowledgement_timer);
+        batch_acknowledged(*host, host->events.delivery.last_batch);
         return 0;
       }
       break;
@@ -407,6 +412,9 @@ Result<void> run(RunSpec spec) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  // The loop stops once the window is gone, before the quit message of its end: left in the
+  // queue, it would end the next modal loop of this thread (the fatal error's box) at once.
+  PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   if (host->failure) return fail(*host->failure);
   return {};
 }

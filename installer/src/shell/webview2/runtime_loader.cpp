@@ -8,6 +8,10 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <optional>
+#include <vector>
+
 namespace vantorin::shell::webview2 {
 
 namespace {
@@ -16,39 +20,102 @@ constexpr std::string_view location_value = "location";
 
 std::string text_of(const std::filesystem::path& path) { return platform::narrow(path.native()); }
 
+std::optional<std::string> string_value(platform::RegistryRoot root, std::string_view key, std::string_view name) {
+  auto opened = platform::open_key(root, key, platform::RegistryAccess::read);
+  if (!opened) return std::nullopt;
+  auto value = platform::read_value(*opened, name);
+  if (!value || !*value) return std::nullopt;
+  auto text = platform::registry_value_text(**value);
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+// "a.b.c.d" as its numbers (fewer parts count as zeros), or nothing when it is no version.
+std::optional<std::vector<unsigned long>> version_numbers(std::string_view text) {
+  std::vector<unsigned long> numbers;
+  while (true) {
+    unsigned long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end == text.data()) return std::nullopt;
+    numbers.push_back(number);
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    if (text.empty()) break;
+    if (text.front() != '.' || numbers.size() == 4) return std::nullopt;
+    text.remove_prefix(1);
+  }
+  numbers.resize(4, 0);
+  return numbers;
+}
+
+// The version folder or its client DLL missing.
+std::optional<Error> missing_files(const std::filesystem::path& version_folder) {
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(version_folder, ignored)) {
+    return make_error(fmt::format("a pasta do runtime do WebView2 não existe: {}", text_of(version_folder)),
+                      ErrorKind::not_found);
+  }
+  const std::filesystem::path dll = version_folder / client_dll_path;
+  if (!std::filesystem::is_regular_file(dll, ignored)) {
+    return make_error(fmt::format("a biblioteca do runtime do WebView2 não existe: {}", text_of(dll)),
+                      ErrorKind::not_found);
+  }
+  return std::nullopt;
+}
+
+// Why the runtime's loader would not use this version folder, or nothing when it would.
+std::optional<Error> unusable(const std::filesystem::path& version_folder) {
+  const std::string version = text_of(version_folder.filename());
+  const auto numbers = version_numbers(version);
+  if (!numbers) {
+    return make_error(fmt::format("a pasta do runtime do WebView2 não tem o nome de uma versão: {}",
+                                  text_of(version_folder)));
+  }
+  if (*numbers < *version_numbers(oldest_runtime_version)) {
+    return make_error(fmt::format("o runtime do WebView2 {} é antigo demais: é preciso a versão {} ou mais nova",
+                                  version, oldest_runtime_version));
+  }
+  return missing_files(version_folder);
+}
+
+// The folders the registry names, in the order the runtime's loader tries them.
+std::vector<std::filesystem::path> registered_folders() {
+  std::vector<std::filesystem::path> folders;
+  for (const auto& [root, key] : runtime_folder_places) {
+    if (auto folder = string_value(root, key, runtime_folder_value)) folders.emplace_back(platform::wide(*folder));
+  }
+  if (const auto registration = webview2_registration()) {
+    const auto& place = *registration->place;
+    if (auto location = string_value(place.root, place.key, location_value)) {
+      folders.push_back(std::filesystem::path(platform::wide(*location)) /
+                        std::filesystem::path(platform::wide(registration->version)));
+    }
+  }
+  return folders;
+}
+
 }  // namespace
 
 Result<std::filesystem::path> registered_version_folder() {
-  const auto registration = webview2_registration();
-  if (!registration) return fail("o runtime do WebView2 não está registrado", ErrorKind::not_found);
-  const auto& place = *registration->place;
-  auto key = platform::open_key(place.root, place.key, platform::RegistryAccess::read);
-  if (!key) return fail(context("lendo o registro do runtime do WebView2", key.error()));
-  auto value = platform::read_value(*key, location_value);
-  std::optional<std::string> location;
-  if (value && *value) location = platform::registry_value_text(**value);
-  if (!location || location->empty()) {
-    return fail(fmt::format("o registro do runtime do WebView2 {} não diz onde ele está (\"{}\")",
-                            registration->version, location_value),
+  const auto folders = registered_folders();
+  if (folders.empty()) {
+    return fail(webview2_registration()
+                    ? "o registro do runtime do WebView2 não diz onde ele está"
+                    : "o runtime do WebView2 não está registrado",
                 ErrorKind::not_found);
   }
-  return std::filesystem::path(platform::wide(*location)) /
-         std::filesystem::path(platform::wide(registration->version));
+  std::optional<Error> first_reason;
+  for (const auto& folder : folders) {
+    auto reason = unusable(folder);
+    if (!reason) return folder;
+    if (!first_reason) first_reason = std::move(reason);
+  }
+  return fail(std::move(*first_reason));
 }
 
 Result<Runtime> load_runtime(const std::filesystem::path& version_folder) {
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(version_folder, ignored)) {
-    return fail(fmt::format("a pasta do runtime do WebView2 não existe: {}", text_of(version_folder)),
-                ErrorKind::not_found);
-  }
+  if (auto missing = missing_files(version_folder)) return fail(std::move(*missing));
   Runtime runtime;
   runtime.client_dll = version_folder / client_dll_path;
-  if (!std::filesystem::is_regular_file(runtime.client_dll, ignored)) {
-    return fail(fmt::format("a biblioteca do runtime do WebView2 não existe: {}",
-                            text_of(runtime.client_dll)),
-                ErrorKind::not_found);
-  }
   // Its own dependencies resolve from its folder. It is never freed: the runtime's objects live
   // as long as the process.
   HMODULE module = LoadLibraryExW(runtime.client_dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

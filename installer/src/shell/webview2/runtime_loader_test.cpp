@@ -61,11 +61,12 @@ TEST(LoadRuntime, EveryBrokenRuntimeIsAClearError) {
   }
 }
 
-// The registry places of the runtime's version, each put back at the end; the current user's
-// place is the one the tests fill.
+// Every registry place of the runtime, each put back at the end; the tests fill the current
+// user's places (the machine's are read in the same way, before them).
 struct RegisteredRuntime : ::testing::Test {
   std::vector<std::unique_ptr<testing::SavedRegistryValue>> saved;
   const RegistryPlace& user_place = runtime_version_places[2];
+  const std::pair<platform::RegistryRoot, std::string_view>& user_state = runtime_folder_places[1];
   RuntimeFolder folder;
 
   void SetUp() override {
@@ -75,25 +76,112 @@ struct RegisteredRuntime : ::testing::Test {
         saved.back()->clear();
       }
     }
+    for (const auto& [root, key] : runtime_folder_places) {
+      saved.push_back(std::make_unique<testing::SavedRegistryValue>(root, std::string(key),
+                                                                    std::string(runtime_folder_value)));
+      saved.back()->clear();
+    }
   }
-  void register_runtime(std::optional<fs::path> location) const {
-    testing::put_registry_value(user_place.root, user_place.key, "pv",
-                                platform::encode_sz(path_to_text(folder.version_folder.filename())));
+  // The client key: its version and, when given, its "location".
+  void register_client(std::string_view version, std::optional<fs::path> location) const {
+    testing::put_registry_value(user_place.root, user_place.key, "pv", platform::encode_sz(version));
     if (location) {
       testing::put_registry_value(user_place.root, user_place.key, "location",
                                   platform::encode_sz(path_to_text(*location)));
     }
   }
+  // The client state: the version folder itself.
+  void register_state(const fs::path& version_folder) const {
+    testing::put_registry_value(user_state.first, user_state.second, runtime_folder_value,
+                                platform::encode_sz(path_to_text(version_folder)));
+  }
 };
 
-TEST_F(RegisteredRuntime, TheVersionFolderIsTheLocationJoinedWithTheVersion) {
+TEST_F(RegisteredRuntime, NothingRegisteredIsNotFound) {
   EXPECT_TRUE(registered_version_folder().error().is_not_found());
-  register_runtime(std::nullopt);
+  register_client("120.0.2210.91", std::nullopt);
   const auto without_location = registered_version_folder();
   ASSERT_FALSE(without_location);
-  EXPECT_NE(without_location.error().chain().find("120.0.2210.91"), std::string::npos);
-  register_runtime(folder.location);
-  EXPECT_EQ(registered_version_folder(), folder.version_folder);
+  EXPECT_NE(without_location.error().chain().find("não diz onde ele está"), std::string::npos)
+      << without_location.error().chain();
+}
+
+// The registry as installers leave it, and the folder the runtime's loader would take, or what the
+// error says.
+TEST_F(RegisteredRuntime, TheFolderIsFoundWhereTheRuntimesLoaderLooks) {
+  struct Case {
+    const char* name;
+    // Given the folders (current, other, old) laid out below one location; answers the folder expected.
+    std::function<std::optional<fs::path>(const RegisteredRuntime&, const fs::path& current, const fs::path& other,
+                                          const fs::path& old)>
+        arrange;
+    std::string_view error = {};
+  };
+  const std::vector<Case> cases{
+      {"only the client state",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path&, const fs::path&) {
+         t.register_state(current);
+         return std::optional(current);
+       }},
+      {"only the client key's location and version",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path&, const fs::path&) {
+         t.register_client(path_to_text(current.filename()), current.parent_path());
+         return std::optional(current);
+       }},
+      {"both, disagreeing: the client state wins",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path& other, const fs::path&) {
+         t.register_client(path_to_text(other.filename()), other.parent_path());
+         t.register_state(current);
+         return std::optional(current);
+       }},
+      {"a client state without its DLL: the client key's folder",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path& other, const fs::path&) {
+         fs::remove(current / client_dll_path);
+         t.register_state(current);
+         t.register_client(path_to_text(other.filename()), other.parent_path());
+         return std::optional(other);
+       }},
+      {"a version older than the first stable runtime",
+       [](const RegisteredRuntime& t, const fs::path&, const fs::path&, const fs::path& old) {
+         t.register_state(old);
+         return std::optional<fs::path>();
+       },
+       "o runtime do WebView2 86.0.600.0 é antigo demais: é preciso a versão 86.0.616.0 ou mais nova"},
+      {"a folder without the client DLL",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path&, const fs::path&) {
+         fs::remove(current / client_dll_path);
+         t.register_state(current);
+         return std::optional<fs::path>();
+       },
+       "a biblioteca do runtime do WebView2 não existe"},
+      {"a folder that names no version",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path&, const fs::path&) {
+         t.register_state(current.parent_path());
+         return std::optional<fs::path>();
+       },
+       "não tem o nome de uma versão"},
+  };
+  for (const auto& shape : cases) {
+    for (const auto& value : saved) value->clear();  // nothing registered
+    testing::TempDir root{"vantorin-webview2"};
+    const fs::path location = root.path / "Application";
+    const fs::path current = location / "120.0.2210.91";
+    const fs::path other = location / "119.0.2151.97";
+    const fs::path old = location / "86.0.600.0";
+    for (const auto& version_folder : {current, other, old}) {
+      testing::write_file(version_folder / client_dll_path, "a client DLL");
+    }
+    const auto expected = shape.arrange(*this, current, other, old);
+    const auto found = registered_version_folder();
+    if (expected) {
+      ASSERT_TRUE(found) << shape.name << ": " << found.error().chain();
+      EXPECT_EQ(*found, *expected) << shape.name;
+    } else {
+      ASSERT_FALSE(found) << shape.name << ": found " << path_to_text(*found);
+      EXPECT_NE(found.error().chain().find(shape.error), std::string::npos)
+          << shape.name << ": " << found.error().chain();
+    }
+  }
 }
 
 // The program with a registered runtime that cannot run: the window cannot open, and the process
@@ -113,7 +201,8 @@ TEST_F(RegisteredRuntime, TheProgramEndsWithAClearErrorWhenTheRuntimeIsBroken) {
     testing::put_registry_value(user_place.root, user_place.key, "location",
                                 platform::encode_sz(path_to_text(runtime.location)));
     if (!broken.with_dll) fs::remove_all(runtime.location);
-    const auto ran = platform::run_captured(VANTORIN_SETUP_PROGRAM, {});
+    // Silent: with a display the fatal error would also wait in an error box.
+    const auto ran = platform::run_captured(VANTORIN_SETUP_PROGRAM, {"--silent"});
     ASSERT_TRUE(ran) << broken.name << ": " << ran.error().chain();
     EXPECT_EQ(ran->exit_code, 101u) << broken.name;
     EXPECT_NE(ran->err.find("error while running Vantorin Setup: não foi possível abrir a janela: "),

@@ -9,7 +9,8 @@
 // strings passed in are borrowed for the call, strings handed out are CoTaskMemAlloc'd and freed
 // by the receiver with CoTaskMemFree; interface pointers handed out are AddRef'd, those passed into
 // a handler's Invoke are borrowed. RECT and Color travel by value. Interfaces the host neither
-// calls nor implements appear only as incomplete types of the parameters that carry them.
+// calls nor implements appear only as incomplete types of the parameters that carry them. The
+// interface identifiers are in webview2_iids.hpp.
 
 #include <windows.h>
 #include <objidl.h>
@@ -386,61 +387,6 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
 struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(ProcessFailedKind* kind) = 0;  // 3
 };
-
-// ---- interface identifiers ----
-
-template <class Interface>
-inline constexpr IID iid_of{};
-
-// {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx} written out as its fields.
-#define VANTORIN_WEBVIEW2_IID(Interface, l, w1, w2, b0, b1, b2, b3, b4, b5, b6, b7) \
-  template <>                                                                    \
-  inline constexpr IID iid_of<Interface>{l, w1, w2, {b0, b1, b2, b3, b4, b5, b6, b7}};
-
-VANTORIN_WEBVIEW2_IID(ICoreWebView2Environment, 0xb96d755e, 0x0319, 0x4e92, 0xa2, 0x96, 0x23, 0x43,
-                      0x6f, 0x46, 0xa1, 0xfc)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2EnvironmentOptions, 0x2fde08a8, 0x1e9a, 0x4766, 0x8c, 0x05, 0x95,
-                      0xa9, 0xce, 0xb9, 0xd1, 0xc5)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, 0x4e8a3389, 0xc9d8,
-                      0x4bd2, 0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, 0x6c4819f3, 0xc9b7,
-                      0x4260, 0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2Controller, 0x4d00c0d1, 0x9434, 0x4eb6, 0x80, 0x78, 0x86, 0x97,
-                      0xa5, 0x60, 0x33, 0x4f)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2Controller2, 0xc979903e, 0xd4ca, 0x4228, 0x92, 0xeb, 0x47, 0xee,
-                      0x3f, 0xa9, 0x6e, 0xab)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2, 0x76eceacb, 0x0462, 0x4d94, 0xac, 0x83, 0x42, 0x3a, 0x67, 0x93,
-                      0x77, 0x5e)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2Settings, 0xe562e4f0, 0xd7fa, 0x43ac, 0x8d, 0x71, 0xc0, 0x51,
-                      0x50, 0x49, 0x9f, 0x00)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2WebMessageReceivedEventHandler, 0x57213f19, 0x00e6, 0x49fa, 0x8e,
-                      0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2WebMessageReceivedEventArgs, 0x0f99a40c, 0xe962, 0x4207, 0x9e,
-                      0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2WebResourceRequestedEventHandler, 0xab00b74c, 0x15f1, 0x4646,
-                      0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2WebResourceRequestedEventArgs, 0x453e667f, 0x12c7, 0x49d4, 0xbe,
-                      0x6d, 0xdd, 0xbe, 0x79, 0x56, 0xf5, 0x7a)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2WebResourceRequest, 0x97055cd4, 0x512c, 0x4264, 0x8b, 0x5f, 0xe3,
-                      0xf4, 0x46, 0xce, 0xa6, 0xa5)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2WebResourceResponse, 0xaafcc94f, 0xfa27, 0x48fd, 0x97, 0xdf, 0x83,
-                      0x0e, 0xf7, 0x5a, 0xae, 0xc9)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2NavigationStartingEventHandler, 0x9adbe429, 0xf36d, 0x432b, 0x9d,
-                      0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2NavigationStartingEventArgs, 0x5b495469, 0xe119, 0x438a, 0x9b,
-                      0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2NewWindowRequestedEventHandler, 0xd4c185fe, 0xc81c, 0x4989, 0x97,
-                      0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2NewWindowRequestedEventArgs, 0x34acb11c, 0xfc37, 0x4418, 0x91,
-                      0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, 0xb99369f3,
-                      0x9b11, 0x47b5, 0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2ProcessFailedEventHandler, 0x79e0aea4, 0x990b, 0x42d9, 0x9d, 0x1d,
-                      0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1)
-VANTORIN_WEBVIEW2_IID(ICoreWebView2ProcessFailedEventArgs, 0x8155a9a4, 0x1474, 0x4a86, 0x8c, 0xa6,
-                      0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca)
-
-#undef VANTORIN_WEBVIEW2_IID
 
 // ---- the runtime's client DLL ----
 
