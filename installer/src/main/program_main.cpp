@@ -12,6 +12,7 @@
 #include "main/uninstall_target.hpp"
 #include "platform/arguments.hpp"
 #include "platform/processes.hpp"
+#include "shell/shell.hpp"
 #include "runtime/runtime.hpp"
 #include "uninstall/exit_setup.hpp"
 #include "uninstall/removal_pipeline.hpp"
@@ -20,6 +21,7 @@
 #include "update/apply.hpp"
 #include "webview2/ensure_webview2.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,10 +42,20 @@ void write_error_line(std::string_view message) {
   std::fflush(stderr);
 }
 
-// A fault the program does not recover from: the text on standard error, exit code 101.
-int fatal(std::string_view message) {
+// A fault the program does not recover from: the text on standard error and, unless the run is
+// silent, in an error box of the window program, whose user sees no standard error; exit code 101.
+int fatal(std::string_view message, bool silent) {
   write_error_line(message);
+  if (!silent) shell::show_error_box(message, integration::message_box_caption);
   return 101;
+}
+
+// "--silent" among the arguments as given, before they are checked: a fault found while checking
+// them shows no box in a silent run either.
+bool silent_run(const std::vector<platform::Argument>& raw_arguments) {
+  return std::ranges::any_of(raw_arguments, [](const platform::Argument& argument) {
+    return argument.valid && argument.text == uninstall::silent_flag;
+  });
 }
 
 // The removal of a quiet uninstall: no window, no message, events reach nobody. A folder that is not
@@ -71,16 +83,16 @@ int silent_removal(std::span<const std::string> arguments) {
 }  // namespace
 
 int program_main(std::vector<platform::Argument> raw_arguments) {
+  const bool silent = silent_run(raw_arguments);
   if (auto installed = main::install_console_log(main::console_log_stream()); !installed) {
-    return fatal(installed.error().chain());
+    return fatal(installed.error().chain(), silent);
   }
 
   std::vector<std::string> arguments;
   for (auto& argument : raw_arguments) {
-    if (!argument.valid) return fatal("an argument is not valid Unicode: " + argument.text);
+    if (!argument.valid) return fatal("an argument is not valid Unicode: " + argument.text, silent);
     arguments.push_back(std::move(argument.text));
   }
-  const bool silent = uninstall::has_argument(arguments, uninstall::silent_flag);
   const auto executable = platform::current_executable();
   const auto mode = main::run_mode(arguments, executable ? std::optional(*executable) : std::nullopt);
 
@@ -115,11 +127,11 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
   };
 
   auto context = main::build_configuration();
-  if (!context) return fatal(context.error().chain());
+  if (!context) return fatal(context.error().chain(), silent);
   spec.context = &*context;
 
   if (auto ran = shell::run(std::move(spec)); !ran) {
-    return fatal("error while running Vantorin Setup: " + ran.error().chain());
+    return fatal("error while running Vantorin Setup: " + ran.error().chain(), silent);
   }
   return 0;
 }

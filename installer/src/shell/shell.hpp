@@ -104,4 +104,9 @@ void pick_folder(const AppHandle& app,
 // Runs `task` on the main (event-loop) thread.
 void run_on_main(const AppHandle& app, std::function<void()> task);
 
+// Shows the text in a modal error box with that caption and no owner window, and returns once it
+// is dismissed: a window host, whose program has no console a user would see, shows it when a
+// display can be opened; the headless hosts show nothing. Called before or after `run`.
+void show_error_box(std::string_view text, std::string_view caption);
+
 }  // namespace vantorin::shell

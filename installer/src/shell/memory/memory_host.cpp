@@ -84,6 +84,8 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
   return {};
 }
 
+void show_error_box(std::string_view, std::string_view) {}
+
 void pick_folder(const AppHandle& app,
                  std::function<void(std::optional<std::filesystem::path>)> done) {
   std::lock_guard guard(app.host->lock);

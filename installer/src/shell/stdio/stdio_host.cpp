@@ -203,6 +203,9 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
   return {};
 }
 
+// The driver's caller reads standard error.
+void show_error_box(std::string_view, std::string_view) {}
+
 void pick_folder(const AppHandle& app,
                  std::function<void(std::optional<std::filesystem::path>)> done) {
   std::lock_guard guard(app.host->lock);
