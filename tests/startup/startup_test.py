@@ -6,6 +6,11 @@ Usage: startup_test.py <driver executable> [emulator…]
 Natively every run gets a sandbox profile of its own (HOME, USERPROFILE, TMPDIR, the stand-in
 registry file, no XDG_RUNTIME_DIR). Under Wine the prefix's registry is seeded with a WebView2
 version for the duration of the test and the runs share the prefix.
+
+Under Wine the message boxes need a display: with VANTORIN_BOX_READER naming the tests' reader of
+message boxes (and a display whose Wine server shows the programs' windows, as
+tests/webview2/run.sh has), only the checks that show boxes run, each box read back inside Wine
+and dismissed with xdotool.
 """
 import glob
 import json
@@ -19,6 +24,9 @@ import time
 DRIVER = sys.argv[1]
 EMULATOR = sys.argv[2:]
 WINE = bool(EMULATOR)
+BOX_READER = os.environ.get("VANTORIN_BOX_READER") if WINE else None
+CAPTION = "Vantorin Setup"
+NOTICE = "ainda não está neste computador"
 CLIENT_KEY = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 ALREADY_OPEN = "O instalador do Vantorin já está aberto."
 NO_RUNTIME = "Não consegui instalar o Microsoft WebView2 automaticamente."
@@ -53,8 +61,9 @@ class Sandbox:
             with open(self.registry, "w") as f:
                 json.dump({"HKCU": {}, "HKLM": {CLIENT_KEY: {"pv": {"type": 1, "data": utf16_hex("120.0.2210.91")}}}}, f)
         self.env = dict(os.environ)
-        self.env.pop("DISPLAY", None)  # message boxes go to standard error
-        self.env.pop("WAYLAND_DISPLAY", None)
+        if not BOX_READER:
+            self.env.pop("DISPLAY", None)  # message boxes go to standard error
+            self.env.pop("WAYLAND_DISPLAY", None)
         if not WINE:
             self.env.pop("XDG_RUNTIME_DIR", None)  # the single-instance lock lives in TMPDIR
             self.env.update(HOME=self.home, USERPROFILE=self.home, TMPDIR=self.temp, TMP=self.temp,
@@ -91,6 +100,47 @@ def program_copy(_sandbox, folder, name):
 def as_argument(path):
     """A path as the program sees it: under Wine the host's files are on drive Z:."""
     return "Z:" + path.replace("/", "\\") if WINE else path
+
+
+def read_box(seconds=30):
+    """The message box "Vantorin Setup" read inside Wine while it shows, then dismissed with the
+    keyboard: {caption, text, icon}, or None when none showed in time."""
+    done = subprocess.run(EMULATOR + [BOX_READER, CAPTION, str(seconds * 1000)], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=seconds + 30)
+    if done.returncode != 0:
+        return None
+    box = json.loads(done.stdout.decode("utf-8"))
+    statics = [c for c in box["controls"] if c["class"].lower() == "static"]
+    shown = {"caption": box["caption"], "text": "\n".join(c["text"] for c in statics if not c.get("icon")),
+             "icon": any(c.get("icon") for c in statics)}
+    # A key pressed the moment the box maps can be lost: pressed again until the box goes.
+    showing = lambda: xdotool("search", "--onlyvisible", "--name", f"^{CAPTION}$")
+    wait_for(showing, 20)
+    for _ in range(10):
+        windows = showing()
+        if not windows:
+            break
+        xdotool("windowactivate", "--sync", windows[0], "key", "Return")
+        wait_for(lambda: not showing(), 2)
+    return shown
+
+
+def xdotool(*args):
+    done = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return done.stdout.decode().split()
+
+
+def wine_temp_folder():
+    """The Wine user's temporary folder on the host, where a staged copy goes."""
+    with open(EMULATOR[0]) as f:
+        prefix = next(l.split("'")[1] for l in f if l.startswith("export WINEPREFIX="))
+    users = os.path.join(prefix, "drive_c", "users")
+    user = next(u for u in sorted(os.listdir(users)) if u != "Public")
+    # Wine 8 keeps it in the profile itself; Windows under AppData\Local.
+    for temp in (os.path.join(users, user, "Temp"), os.path.join(users, user, "AppData", "Local", "Temp")):
+        if os.path.isdir(temp):
+            return temp
+    return temp
 
 
 def wait_for(condition, seconds):
@@ -209,14 +259,23 @@ def check_staging():
         uninstaller = program_copy(box, install, "uninstall.exe")
         with open(os.path.join(install, "vantorin.exe"), "w") as f:
             f.write("app")
-        code, out, err, seconds = run(box, uninstaller, ["--silent"])
+        temp = wine_temp_folder() if WINE else box.temp
+        # The staged copy may be done with its folder soon after: looked for while it runs.
+        staged = set()
+        proc = start(box, uninstaller, ["--silent"])
+        proc.stdin.close()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and (proc.poll() is None or not staged):
+            staged.update(glob.glob(os.path.join(temp, "vantorin-uninstall-*")))
+            time.sleep(0.02)
+        proc.wait(timeout=60)
+        code, out = proc.returncode, proc.stdout.read().decode().split()
         expect("staging: first process exit", code, 0)
         expect("staging: first process shows nothing", out, [])
-        staged = glob.glob(os.path.join(box.temp, "vantorin-uninstall-*"))
         expect("staging: one staging folder", len(staged), 1)
         # The staged copy removes the installation, then its own folder a moment after it ended.
         expect("staging: installation removed", wait_for(lambda: not os.path.exists(os.path.join(install, "vantorin.exe")), 30), True)
-        expect("staging: staging folder removed", wait_for(lambda: not glob.glob(os.path.join(box.temp, "vantorin-uninstall-*")), 30), True)
+        expect("staging: staging folder removed", wait_for(lambda: not glob.glob(os.path.join(temp, "vantorin-uninstall-*")), 30), True)
     finally:
         box.close()
 
@@ -269,10 +328,24 @@ def check_second_instance():
         first.stdin.write((json.dumps(GET_MODE) + "\n").encode())
         first.stdin.flush()
         first.stdout.readline()
-        code, out, err, seconds = run(box, DRIVER, [], [GET_MODE, CLOSE])
+        if BOX_READER:
+            began = time.monotonic()
+            second = start(box, DRIVER)
+            second.stdin.close()
+            shown = read_box()
+            seconds = time.monotonic() - began
+            if not shown:
+                second.kill()
+            second.wait(timeout=60)
+            out = second.stdout.read().decode()
+            code, out = second.returncode, [l for l in out.splitlines() if l.strip()]
+            expect("second instance: the box", shown and (shown["caption"], shown["text"], shown["icon"]),
+                   (CAPTION, ALREADY_OPEN, True))
+        else:
+            code, out, err, seconds = run(box, DRIVER, [], [GET_MODE, CLOSE])
+            expect("second instance: message", ALREADY_OPEN in err, True)
         expect("second instance: exit", code, 0)
         expect("second instance: no window", out, [])
-        expect("second instance: message", ALREADY_OPEN in err, True)
         expect("second instance: waited about 5 s", 4.5 <= seconds < 20, True)
         # A silent removal does not wait for the guard.
         code, out, err, seconds = run(box, DRIVER, ["--uninstall", "--silent"])
@@ -282,6 +355,28 @@ def check_second_instance():
         first.stdin.flush()
         first.communicate(timeout=30)
         expect("first instance: exit", first.returncode, 0)
+    finally:
+        box.close()
+
+
+def check_missing_runtime_boxes():
+    """Under Wine, which has no PowerShell to download with: the notice box, then the failure box;
+    a silent run shows only the failure box. Both end with code 1 and no window."""
+    box = Sandbox(runtime=False)
+    try:
+        for args, boxes in [([], [NOTICE, NO_RUNTIME]), (["--silent"], [NO_RUNTIME])]:
+            what = " ".join(args) or "no arguments"
+            proc = start(box, DRIVER, args)
+            proc.stdin.close()
+            shown = [read_box() for _ in boxes]
+            if not all(shown):
+                proc.kill()
+            proc.wait(timeout=120)
+            out = proc.stdout.read()
+            expect(f"no runtime ({what}): the boxes", [bool(b) and b["caption"] == CAPTION and want in b["text"]
+                                                       for b, want in zip(shown, boxes)], [True] * len(boxes))
+            expect(f"no runtime ({what}): exit", proc.returncode, 1)
+            expect(f"no runtime ({what}): no window", [l for l in out.decode().splitlines() if l.strip()], [])
     finally:
         box.close()
 
@@ -301,7 +396,7 @@ def check_missing_runtime():
         expect("no runtime: exit", code, 1)
         expect("no runtime: no window", out, [])
         expect("no runtime: failure box", NO_RUNTIME in err, True)
-        expect("no runtime: no notice when silent", "ainda não está neste computador" in err, False)
+        expect("no runtime: no notice when silent", NOTICE in err, False)
         expect("no runtime: the download was tried", os.path.exists(calls), True)
     finally:
         box.close()
@@ -454,18 +549,28 @@ def main():
     if seeded_here:
         wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
     try:
-        check_modes()
-        check_silent_removal()
-        check_finish_and_close()
-        check_quiet_uninstall_waits()
-        check_removal_in_place()
-        check_staged_copy_closed()
-        check_close_while_running()
-        if not WINE:
-            # Under Wine the message box needs a display and someone to dismiss it.
+        if BOX_READER:
             check_second_instance()
             check_staging()
-            check_missing_runtime()
+            wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")
+            try:
+                check_missing_runtime_boxes()
+            finally:
+                wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
+        else:
+            check_modes()
+            check_silent_removal()
+            check_finish_and_close()
+            check_quiet_uninstall_waits()
+            check_removal_in_place()
+            check_staged_copy_closed()
+            check_close_while_running()
+            if not WINE:
+                # Under Wine the message boxes need a display and someone to dismiss them: the
+                # window tests' run of this script (VANTORIN_BOX_READER) has both.
+                check_second_instance()
+                check_staging()
+                check_missing_runtime()
     finally:
         if seeded_here:
             wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")

@@ -4,6 +4,9 @@
 # scenarios of run.mjs.
 #
 #   tests/webview2/run.sh <Windows build folder> [scenario,…]
+#
+# Then the start-up's message boxes (tests/startup/startup_test.py with the box reader; the
+# scenario name "startup-boxes" selects them alone).
 set -euo pipefail
 build=$(cd "${1:?usage: run.sh <Windows build folder> [scenario,…]}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,4 +24,14 @@ cleanup() {
 trap cleanup EXIT INT TERM
 start_desktop "$logs" || { echo "Xvfb did not start" >&2; exit 1; }
 "$build/wine-run" --init
-WEBVIEW2_ONLY=${2:-${WEBVIEW2_ONLY:-}} node "$here/run.mjs" "$build" "$logs"
+only=${2:-${WEBVIEW2_ONLY:-}}
+failed=0
+WEBVIEW2_ONLY=$only node "$here/run.mjs" "$build" "$logs" || failed=1
+# The start-up's message boxes of the Windows build, read back inside Wine on this display.
+if [ -z "$only" ] || [[ ",$only," == *",startup-boxes,"* ]]; then
+  echo "startup boxes:"
+  VANTORIN_BOX_READER="$build/testing/webview2_engine/vantorin-read-message-box.exe" \
+    python3 "$here/../startup/startup_test.py" "$build/installer/programs/vantorin-setup-driver.exe" \
+    "$build/wine-run" || failed=1
+fi
+exit $failed

@@ -65,6 +65,8 @@ void forget_listeners(PageEvents& events) {
   std::lock_guard guard(events.lock);
   events.listeners.clear();
   events.pending.clear();
+  events.flush_scheduled = false;
+  events.delivery.with_page = false;
 }
 
 bool queue_events(PageEvents& events, std::string_view event, std::span<const std::string> payloads) {

@@ -5,6 +5,7 @@
 // their messages and how they schedule a flush. It calls the seam functions of shell.hpp back, so
 // each window host builds it into its own library.
 
+#include "shell/event_delivery.hpp"
 #include "shell/shell.hpp"
 
 #include <nlohmann/json.hpp>
@@ -27,9 +28,10 @@ struct PageEvents {
   std::deque<std::string> pending;
   bool flush_scheduled = false;
   std::map<std::string, std::set<double>, std::less<>> listeners;  // event name -> listener ids
+  EventDelivery delivery;  // the host's main thread only, outside `lock`
 };
 
-// A new document starts with no listeners and nothing queued.
+// A new document starts with no listeners, nothing queued and no batch of its own.
 void forget_listeners(PageEvents& events);
 
 // Queues one item per payload when the page listens to `event`; true when the host must schedule

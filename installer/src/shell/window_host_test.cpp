@@ -116,6 +116,38 @@ TEST_F(PageCalls, ABudgetTakesTheOldestWholeCallsAndLeavesTheRestToTheHost) {
   EXPECT_TRUE(queue_events(events, "log", second));
 }
 
+// The delivery both window hosts follow: one batch with the page at a time, at most the budget
+// of whole emits, the next once the page acknowledged the last; a new document starts afresh.
+TEST_F(PageCalls, OneBatchIsWithThePageUntilItIsAcknowledged) {
+  EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 1}}}}), 1);
+  const std::string line = '"' + std::string(event_batch_budget / 2, 'x') + '"';
+  const std::string one[] = {line};
+  EXPECT_TRUE(queue_events(events, "log", one));
+  EXPECT_FALSE(queue_events(events, "log", one));
+  EXPECT_FALSE(queue_events(events, "log", one));
+
+  const EventBatch first = take_event_batch(events);
+  EXPECT_EQ(first.items, R"(["log",)" + line + "]");  // two would exceed the budget
+  EXPECT_TRUE(take_event_batch(events).items.empty()) << "a second batch while the first is with the page";
+  EXPECT_FALSE(event_batch_acknowledged(events, first.number + 1));  // not the batch with the page
+  EXPECT_TRUE(take_event_batch(events).items.empty());
+  EXPECT_TRUE(event_batch_acknowledged(events, first.number));  // more is queued: take it now
+  EXPECT_FALSE(event_batch_acknowledged(events, first.number)) << "acknowledged twice";
+
+  const EventBatch second = take_event_batch(events);
+  EXPECT_GT(second.number, first.number);
+  EXPECT_FALSE(second.items.empty());
+  // A new document: nothing of the old one is with the page, and its late answer releases nothing.
+  forget_listeners(events);
+  EXPECT_FALSE(event_batch_acknowledged(events, second.number));
+  EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 2}}}}), 2);
+  EXPECT_TRUE(queue_events(events, "log", one)) << "the new document's first event schedules a flush";
+  const EventBatch third = take_event_batch(events);
+  EXPECT_EQ(third.items, R"(["log",)" + line + "]");
+  EXPECT_FALSE(event_batch_acknowledged(events, third.number));  // nothing more queued
+  EXPECT_TRUE(take_event_batch(events).items.empty());
+}
+
 TEST_F(PageCalls, WindowOperationsReachTheWindowAndTheCloseHandlerDecides) {
   EXPECT_EQ(call({{"cmd", "shell:window|minimize"}}), nullptr);
   EXPECT_EQ(call({{"cmd", "shell:window|start_dragging"}}), nullptr);

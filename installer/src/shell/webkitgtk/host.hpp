@@ -28,10 +28,6 @@ struct Host {
   WebKitWebView* view = nullptr;
   bool has_press = false;  // a button is held on the web view; dragging starts from that press
   GdkEventButton last_press{};
-  // One batch of events is with the page at a time: what is queued meanwhile, or left over,
-  // goes a frame after the page has run it.
-  bool delivering = false;
-  bool deliver_when_taken = false;
 
   std::atomic<bool> window_alive{false};
 

@@ -1,9 +1,7 @@
-// Events to the page, in batches: each emit only queues the event, and one script evaluation a
-// few milliseconds later hands the page what is queued, so a burst of thousands of log lines costs
-// a few evaluations instead of thousands. One batch is with the page at a time, of at most about
-// `batch_budget` bytes: what is queued meanwhile, or left over, goes once the page has drawn a
-// frame after the last one, so the page keeps drawing however fast the events come. Events nobody
-// listens to are dropped.
+// Events to the page, in batches, as shell/event_delivery.hpp decides: each emit only queues the
+// event; a few milliseconds later one script evaluation hands the page a batch, and the page's
+// frame-drawn function, called right after it, acknowledges it once the page has drawn a frame.
+// Events nobody listens to are dropped.
 
 #include "shell/page_scripts.hpp"
 #include "shell/webkitgtk/host.hpp"
@@ -16,21 +14,17 @@ namespace webkitgtk {
 
 namespace {
 
-constexpr guint batch_interval_ms = 8;
-// Larger batches show a burst's last lines sooner, smaller ones draw more frames during it; at
-// 1 MiB (about 7,000 log lines) a 20,000-line burst takes three.
-constexpr std::size_t batch_budget = 1024 * 1024;
-
 struct FlushTask {
   std::weak_ptr<Host> host;
+  std::uint64_t batch = 0;
 };
 
 void deliver_queued(Host& host);
 
-// The page answers once it has drawn a frame after the batch; the next batch goes then.
+// The page's acknowledgement of a batch. A page that could not answer (it was being replaced)
+// settles the call with an error, which releases the batch all the same.
 void frame_drawn(GObject* view, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<FlushTask> task(static_cast<FlushTask*>(data));
-  // A page that could not answer (it was being replaced) gets the next batch all the same.
   GError* error = nullptr;
   if (JSCValue* value =
           webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
@@ -38,30 +32,23 @@ void frame_drawn(GObject* view, GAsyncResult* result, gpointer data) {
   }
   g_clear_error(&error);
   auto host = task->host.lock();
-  if (!host) return;
-  host->delivering = false;
-  if (std::exchange(host->deliver_when_taken, false)) deliver_queued(*host);
+  if (host && event_batch_acknowledged(host->events, task->batch)) deliver_queued(*host);
 }
 
 void deliver_queued(Host& host) {
-  if (host.delivering) {
-    host.deliver_when_taken = true;
-    return;
-  }
-  const std::string batch = take_queued_events(host.events, batch_budget);
-  if (!host.view || batch.empty()) return;
-  if (has_queued_events(host.events)) host.deliver_when_taken = true;
+  if (!host.view) return;
+  const EventBatch batch = take_event_batch(host.events);
+  if (batch.items.empty()) return;
   // A call of the delivery function with the batch itself as its argument: the engine reads a
   // script of this shape with its JSON reader, and there is no string literal to escape or parse.
-  const std::string script = fmt::format("{}([{}]);", event_delivery_function, batch);
+  const std::string script = fmt::format("{}([{}]);", event_delivery_function, batch.items);
   webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
   static const std::string after_frame =
       fmt::format("return window.{0} ? window.{0}() : null;", frame_drawn_function);
-  host.delivering = true;
   webkit_web_view_call_async_javascript_function(
       host.view, after_frame.c_str(), static_cast<gssize>(after_frame.size()), nullptr, nullptr,
-      nullptr, nullptr, frame_drawn, new FlushTask{host.self});
+      nullptr, nullptr, frame_drawn, new FlushTask{host.self, batch.number});
 }
 
 gboolean flush_events(gpointer data) {
@@ -70,8 +57,8 @@ gboolean flush_events(gpointer data) {
 }
 
 void schedule_flush(const std::weak_ptr<Host>& host) {
-  g_timeout_add_full(G_PRIORITY_DEFAULT, batch_interval_ms, flush_events, new FlushTask{host},
-                     [](gpointer data) { delete static_cast<FlushTask*>(data); });
+  g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(event_gathering_delay.count()), flush_events,
+                     new FlushTask{host}, [](gpointer data) { delete static_cast<FlushTask*>(data); });
 }
 
 }  // namespace

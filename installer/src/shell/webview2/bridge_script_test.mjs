@@ -22,7 +22,8 @@ function loadPage({ topFrame = true } = {}) {
   const window = { addEventListener() {}, chrome: { webview } };
   window.window = window;
   window.top = topFrame ? window : {};
-  const context = vm.createContext({ window, Element: class {}, setTimeout });
+  // A frame drawn every 16 ms.
+  const context = vm.createContext({ window, Element: class {}, setTimeout, requestAnimationFrame: (f) => setTimeout(f, 16) });
   for (const script of scripts) vm.runInContext(script, context);
   // The host's PostWebMessageAsJson: the page's listeners get the parsed value.
   const hostPosts = (data) => onMessage.forEach((listener) => listener({ data }));
@@ -64,6 +65,15 @@ test('an event batch reaches the listeners of each event in order', async () => 
   page.hostPosts('not an object');
   page.hostPosts(null);
   assert.deepEqual(seen, [1, 2, 3]);
+});
+
+test('each event batch is acknowledged with its number once the page has drawn after it', async () => {
+  const page = loadPage();
+  page.hostPosts({ events: [['setup://log', 1]], batch: 7 });
+  await settled();
+  assert.deepEqual(page.posted, [], 'acknowledged before a frame was drawn');
+  await new Promise((resolve) => setTimeout(resolve, 150));
+  assert.deepEqual(page.posted, [{ batch: 7 }]);
 });
 
 test('a child frame gets neither the bridge nor the dialog member', () => {

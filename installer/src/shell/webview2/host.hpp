@@ -50,6 +50,7 @@ inline constexpr const wchar_t* window_class = L"VantorinSetupWindow";
 inline constexpr UINT run_tasks_message = WM_APP + 1;
 inline constexpr UINT events_queued_message = WM_APP + 2;
 inline constexpr UINT_PTR events_timer = 1;
+inline constexpr UINT_PTR acknowledgement_timer = 2;
 
 AppHandle handle_of(Host& host);
 // Runs `task` at once on the UI thread, else queues it for the message loop; dropped once the
@@ -70,7 +71,10 @@ void add_page_scripts(Host& host, std::function<void(Result<void>)> then);
 // The page's scripts as this host runs them: the bridge wrapped around window.chrome.webview.
 std::vector<std::wstring> page_scripts_for_webview(const SetupContext& context);
 
+// Sends the next batch of events when none is with the page (shell/event_delivery.hpp).
 void flush_events(Host& host);
+// The page's acknowledgement of batch `number`, or the host's time limit for it.
+void batch_acknowledged(Host& host, std::uint64_t number);
 
 // Brings the web view in line with the window: visible unless minimised, filling the client area.
 void fit_view(Host& host);

@@ -49,6 +49,12 @@ void toggle_maximize(Host& host) {
 void take_message(Host& host, const std::string& text, bool local) {
   const BoundedJson parsed = parse_bounded_json(text);
   const json& message = parsed.value;
+  // {"batch": number}: the page has drawn a frame after that batch of events.
+  if (local && message.is_object() && message.size() == 1 && message.contains("batch") &&
+      message["batch"].is_number_unsigned()) {
+    batch_acknowledged(host, message["batch"].get<std::uint64_t>());
+    return;
+  }
   // Without an id there is nobody to answer.
   if (message.is_discarded() || !message.is_object() || !message.contains("id") ||
       !message["id"].is_number()) {
@@ -100,7 +106,8 @@ std::vector<std::wstring> page_scripts_for_webview(const SetupContext& context) 
     }
     // The first script is the bridge, written against a `post` function that this host
     // supplies: each call posts one web message with an id of its own and settles with the
-    // reply of that id; event batches go to the page's delivery function.
+    // reply of that id; event batches go to the page's delivery function, and each is
+    // acknowledged with its number once the page has drawn a frame after it.
     scripts.push_back(top_frame_only(fmt::format(
         "(function (post) {{\n{0}\n}})((function (webview) {{\n"
         "  let next = 0;\n"
@@ -110,6 +117,8 @@ std::vector<std::wstring> page_scripts_for_webview(const SetupContext& context) 
         "    if (!message || typeof message !== 'object') return;\n"
         "    if (Array.isArray(message.events)) {{\n"
         "      if (window.{1}) window.{1}(message.events);\n"
+        "      const acknowledge = () => webview.postMessage({{ batch: message.batch }});\n"
+        "      if (window.{2}) window.{2}().then(acknowledge, acknowledge); else acknowledge();\n"
         "      return;\n"
         "    }}\n"
         "    const settle = pending.get(message.id);\n"
@@ -124,7 +133,7 @@ std::vector<std::wstring> page_scripts_for_webview(const SetupContext& context) 
         "    webview.postMessage({{ id, cmd: call.cmd, args: call.args }});\n"
         "  }});\n"
         "}})(window.chrome.webview));\n",
-        context.page_scripts[i], event_delivery_function)));
+        context.page_scripts[i], event_delivery_function, frame_drawn_function)));
   }
   return scripts;
 }

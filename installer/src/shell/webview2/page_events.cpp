@@ -1,21 +1,32 @@
-// Events to the page, in batches: each emit only queues the event, and one web message a few
-// milliseconds later hands the page everything queued since ({"events": [[name, payload], …]}),
-// so a burst of thousands of log lines costs a few messages instead of thousands. Events nobody
-// listens to are dropped.
+// Events to the page, in batches, as shell/event_delivery.hpp decides: each emit only queues the
+// event; a few milliseconds later one web message hands the page a batch,
+// {"events": [[name, payload], …], "batch": number}, and the page answers {"batch": number} once
+// it has drawn a frame after it. Events nobody listens to are dropped.
 
 #include "shell/webview2/host.hpp"
 
 #include "platform/windows/wide.hpp"
+
+#include <fmt/format.h>
 
 namespace vantorin::shell {
 
 namespace webview2 {
 
 void flush_events(Host& host) {
-  const std::string batch = take_queued_events(host.events);
-  if (!host.view || batch.empty()) return;
-  const std::wstring message = platform::wide("{\"events\":[" + batch + "]}");
+  if (!host.view || !host.window) return;
+  const EventBatch batch = take_event_batch(host.events);
+  if (batch.items.empty()) return;
+  const std::wstring message = platform::wide(fmt::format("{{\"events\":[{}],\"batch\":{}}}", batch.items, batch.number));
   host.view->PostWebMessageAsJson(message.c_str());
+  // A batch the runtime dropped (a navigation under way) is never acknowledged.
+  SetTimer(host.window, acknowledgement_timer, static_cast<UINT>(event_acknowledgement_limit.count()), nullptr);
+}
+
+void batch_acknowledged(Host& host, std::uint64_t number) {
+  const bool more = event_batch_acknowledged(host.events, number);
+  if (!host.events.delivery.with_page && host.window) KillTimer(host.window, acknowledgement_timer);
+  if (more) flush_events(host);
 }
 
 }  // namespace webview2

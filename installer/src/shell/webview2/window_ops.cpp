@@ -3,6 +3,8 @@
 
 #include "shell/webview2/host.hpp"
 
+#include <fmt/format.h>
+
 namespace vantorin::shell {
 
 namespace {
@@ -37,8 +39,15 @@ Result<void> focus_window(const AppHandle& app, std::string_view label) {
   });
 }
 
+// Always from the message loop, also when asked on the UI thread: the page's own close comes
+// inside the runtime's WebMessageReceived callback, and the web view must not be torn down from
+// inside one of its own callbacks.
 Result<void> destroy_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, label, [](Host& host) { DestroyWindow(host.window); });
+  if (!has_window(app, label)) return fail(fmt::format("janela {} não existe", label));
+  webview2::post_later(*app.host, [keep = app.host] {
+    if (keep->window) DestroyWindow(keep->window);
+  });
+  return {};
 }
 
 Result<void> minimize_window(const AppHandle& app, std::string_view label) {
