@@ -11,7 +11,8 @@ using nlohmann::json;
 
 LRESULT CALLBACK view_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // The host's window going away takes the web view's window with it.
-  if (message == WM_DESTROY) record("view_destroyed");
+  // Torn down inside one of the host's event handlers is what the runtime does not survive.
+  if (message == WM_DESTROY) record("view_destroyed", {{"inside_callback", engine().raising > 0}});
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -140,7 +141,7 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Close() override {
-    record("close");
+    record("close", {{"inside_callback", engine().raising > 0}});
     EngineState& state = engine();
     state.closed = true;
     state.web_message_received.clear();

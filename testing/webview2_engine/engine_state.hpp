@@ -26,6 +26,7 @@ struct EngineState {
   HWND parent = nullptr;     // the window the host gave the controller
   HWND view = nullptr;       // the engine's child window in it, the web view's stand-in
   bool closed = false;       // the controller was closed
+  int raising = 0;           // how many of the host's event handlers are running now
   std::wstring source;       // the current document's address
   std::vector<ResourceFilter> filters;
   std::map<std::string, bool> settings;  // every setting the host put, by name

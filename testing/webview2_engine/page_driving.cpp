@@ -118,7 +118,9 @@ int raise(Handlers<Handler>& list, Args* args) {
   int called = 0;
   for (const auto& [token, handler] : handlers) {
     handler->AddRef();
+    ++engine().raising;
     handler->Invoke(engine().web_view, args);
+    --engine().raising;
     handler->Release();
     ++called;
   }
@@ -200,8 +202,9 @@ void acknowledge_batch_later(json number) {
   std::thread([number = std::move(number)] {
     Sleep(frame_ms);
     post_to_ui([number] {
-      const int handlers = raise_web_message({{"batch", number}}, engine().source);
-      record("batch_acknowledged", {{"batch", number}, {"handlers", handlers}});
+      // Recorded first: the host may send its next batch from inside the handler.
+      record("batch_acknowledged", {{"batch", number}});
+      raise_web_message({{"batch", number}}, engine().source);
     });
   }).detach();
 }

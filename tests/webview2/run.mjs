@@ -279,7 +279,8 @@ scenario('calls', async (sb) => {
 });
 
 // The runtime's processes ending: a page whose renderer ended is loaded again; without its
-// browser process the window cannot show anything again and the program ends with an error.
+// browser process the window cannot show anything again and the program ends with an error, which
+// it also shows in an error box.
 scenario('process-failed', async (sb) => {
   const RENDER_PROCESS_EXITED = 1;
   const BROWSER_PROCESS_EXITED = 0;
@@ -291,6 +292,9 @@ scenario('process-failed', async (sb) => {
     (r.host === 'navigate' && r.t > failed.t), { timeoutMs: 20000 });
   check(!setup.exited, 'the program ended after the page process ended');
   await setup.command('process_failed', { kind: BROWSER_PROCESS_EXITED });
+  // The fatal error shows in a box too, which the user closes.
+  const box = await messageBox();
+  check(box.text.includes('o processo do WebView2 terminou'), `the error box says: ${box.text}`);
   await expectExit(setup, 101, 'after the browser process ended');
   check(setup.stderr.includes('error while running Vantorin Setup'), `standard error: ${setup.stderr}`);
 });
@@ -326,6 +330,19 @@ scenario('install', async (sb) => {
   }
   const batches = setup.records.filter((r) => r.host === 'post_json' && r.message?.events).length;
   check(batches < logLines.length, `${logLines.length} log events came in ${batches} messages: not batched`);
+  // One batch with the page at a time: the next only once the page acknowledged the last.
+  let withPage = null;
+  let acknowledged = 0;
+  for (const r of setup.records) {
+    if (r.host === 'post_json' && r.message?.events) {
+      check(withPage === null, `batch ${r.message.batch} sent while batch ${withPage} was with the page`);
+      withPage = r.message.batch;
+    } else if (r.host === 'batch_acknowledged' && r.batch === withPage) {
+      withPage = null;
+      acknowledged++;
+    }
+  }
+  check(acknowledged > 1, `only ${acknowledged} batches were acknowledged`);
 
   for (const f of ['vantorin.exe', 'uninstall.exe']) check(fs.existsSync(path.join(dir, f)), `${f} missing in ${dir}`);
   equal(fs.statSync(path.join(dir, 'vantorin.exe')).size, fs.statSync(platform.payloadApp).size, 'size of vantorin.exe');
@@ -507,6 +524,9 @@ for (const { name, run } of scenarios) {
     for (const setup of current.setups) {
       const off = setup.records.find((r) => r.off_ui_thread);
       check(!off, `the host called the web view off its UI thread: ${JSON.stringify(off)}`);
+      // The web view is never torn down inside one of the host's own event handlers.
+      const inside = setup.records.find((r) => r.inside_callback);
+      check(!inside, `the web view was torn down inside a runtime callback: ${JSON.stringify(inside)}`);
       // Every object the host handed over answered its own interface and IUnknown.
       const refused = setup.records.find((r) => r.host === 'refused_interface');
       check(!refused || current.refusalsExpected, `an object of the host refused an interface: ${JSON.stringify(refused)}`);
