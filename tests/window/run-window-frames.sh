@@ -3,8 +3,8 @@
 # xcompmgr, the composed picture of the window is sampled as fast as the X server gives it out
 # (frame_sampler) from before the window shows until the intro has settled, then again from just
 # before Alt+F4 until the window is gone. check_frames.py then looks for a frame of bare shell
-# where the tile should be, the desktop where the shell should be, and a window that goes before
-# its fade has ended.
+# where the tile should be, the desktop where the shell should be, and a fade that goes back, and
+# prints how far the fade had come when the window went.
 #
 #   tests/window/run-window-frames.sh <vantorin-setup> [output folder]
 #
