@@ -173,6 +173,27 @@ TEST(InstallAndRemoval, ARemovalThatStoppedPartWayCanBeRunAgainUntilAllIsGone) {
   EXPECT_FALSE(fs::exists(m.dir));
 }
 
+// A first installation stopped in the payload step (the disk full, the process killed) leaves only
+// the partial vantorin.exe.new: that folder is the app's, so a retry installs into it and a removal
+// takes it.
+TEST(InstallAndRemoval, AFirstInstallationStoppedInThePayloadStepCanBeRetriedAndRemoved) {
+  if (!embedded_app()) GTEST_SKIP() << "a build without the application";
+  Machine m;
+  testing::write_file(m.dir / "vantorin.exe.new", "partial");
+  EXPECT_TRUE(integration::check_install_folder(m.options.install_dir));
+  EXPECT_TRUE(integration::removable_install_folder(m.dir));
+  m.install();
+  EXPECT_TRUE(fs::exists(m.dir / "vantorin.exe"));
+  EXPECT_FALSE(fs::exists(m.dir / "vantorin.exe.new"));
+  EXPECT_TRUE(has_row(m.remove(false), "remove_app ok"));
+  EXPECT_FALSE(fs::exists(m.dir));
+
+  // Stopped again, and removed without a retry.
+  testing::write_file(m.dir / "vantorin.exe.new", "partial");
+  EXPECT_TRUE(has_row(m.remove(false), "remove_app ok"));
+  EXPECT_FALSE(fs::exists(m.dir));
+}
+
 // A step after the payload that fails still leaves the uninstall entry for what was written, so the
 // removal finds the installation and takes it whole.
 TEST(InstallAndRemoval, AnInstallationWhoseLaterStepFailedIsRegisteredAndRemovable) {

@@ -3,6 +3,7 @@
 #include "integration/app_processes.hpp"
 #include "integration/folder_paths.hpp"
 #include "integration/known_folder_path.hpp"
+#include "integration/uninstall_entry.hpp"
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/temp_folder.hpp"
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 namespace vantorin::integration {
 
@@ -48,7 +50,15 @@ Found what_is_at(const fs::path& path) {
 }  // namespace
 
 bool holds_app_files(const fs::path& folder) {
-  return is_file_at(folder / app_executable_name) || is_file_at(folder / uninstaller_file_name);
+  const std::string app(app_executable_name);
+  // The ".new" and ".old" leftovers of an interrupted payload step are the app's too.
+  return std::ranges::any_of(std::array{app, app + ".new", app + ".old", std::string(uninstaller_file_name)},
+                             [&](const std::string& name) { return is_file_at(folder / name); });
+}
+
+bool is_recorded_install_folder(const fs::path& folder) {
+  const auto recorded = recorded_install_location();
+  return recorded && recorded->is_absolute() && same_folder(folded_case(normal_folder(*recorded)), folded_case(folder));
 }
 
 std::vector<fs::path> user_folders() {
@@ -118,13 +128,18 @@ Result<fs::path> removable_install_folder(const fs::path& dir) {
   if (is_users_own(folder))
     return fail(fmt::format("{} é uma pasta do sistema ou do usuário, não uma instalação do Vantorin; {}", shown,
                             nothing_removed));
+  // The folder the app's own uninstall entry names is the app's even when its programs are gone: the
+  // removal deregisters it and deletes the folder only if nothing else is in it.
+  const bool recorded = is_recorded_install_folder(folder);
   switch (what_is_at(folder)) {
     case Found::folder: break;
-    case Found::nothing: return fail(fmt::format("{} não existe; {}", shown, nothing_removed));
+    case Found::nothing:
+      if (recorded) return folder;
+      return fail(fmt::format("{} não existe; {}", shown, nothing_removed));
     case Found::other: return fail(fmt::format("{} não é uma pasta; {}", shown, nothing_removed));
     case Found::unknown: return fail(fmt::format("não consegui examinar a pasta {}; {}", shown, nothing_removed));
   }
-  if (!holds_app_files(folder))
+  if (!holds_app_files(folder) && !recorded)
     return fail(fmt::format("{} não parece uma instalação do Vantorin (sem vantorin.exe nem uninstall.exe); {}",
                             shown, nothing_removed));
   return folder;

@@ -13,9 +13,13 @@ namespace vantorin::integration {
 
 inline constexpr std::string_view uninstaller_file_name = "uninstall.exe";
 
-// Whether the folder holds vantorin.exe or uninstall.exe as a regular file (a link counts by what it
-// points to; a folder of that name does not count).
+// Whether the folder holds vantorin.exe, uninstall.exe or the ".new"/".old" leftovers of
+// vantorin.exe as a regular file (a link counts by what it points to; a folder of that name does not
+// count).
 bool holds_app_files(const std::filesystem::path& folder);
+
+// Whether the app's own uninstall entry names the folder (its "InstallLocation").
+bool is_recorded_install_folder(const std::filesystem::path& folder);
 
 // The current user's own folders: the profile (USERPROFILE and HOME), the two application data
 // folders (LOCALAPPDATA, APPDATA and the known folders), the desktop, documents, downloads, the Start
@@ -33,8 +37,9 @@ bool is_user_folder(const std::filesystem::path& folder, const std::vector<std::
 Result<void> check_install_folder(std::string_view text);
 
 // The folder a removal may work on: `dir` made lexically normal, when it is a complete path, not
-// one of the user's own folders, and an existing folder that holds the app's files. Otherwise the
-// error says why, and nothing may be touched.
+// one of the user's own folders, and an existing folder that holds the app's files, or the folder
+// the app's uninstall entry names (also when its programs are gone or it no longer exists).
+// Otherwise the error says why, and nothing may be touched.
 Result<std::filesystem::path> removable_install_folder(const std::filesystem::path& dir);
 
 }  // namespace vantorin::integration

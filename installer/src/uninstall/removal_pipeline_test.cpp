@@ -1,5 +1,6 @@
 #include "uninstall/removal_pipeline.hpp"
 
+#include "integration/app_folder.hpp"
 #include "integration/known_folder_path.hpp"
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
@@ -251,6 +252,45 @@ TEST(RemovalPipeline, RemovingAnOlderCopyLeavesTheCurrentInstallationsRegistrati
   const auto old_on_path = integration::remove_from_user_path(old);
   ASSERT_TRUE(old_on_path);
   EXPECT_FALSE(*old_on_path);
+}
+
+// The uninstall entry names a folder whose programs are gone (or the folder itself is gone): the
+// removal deregisters it all the same, and deletes the folder only when nothing else is in it.
+TEST(RemovalPipeline, AFolderTheEntryNamesIsDeregisteredEvenWithoutItsPrograms) {
+  struct Case {
+    const char* what;
+    bool exists, holds_notes;
+  };
+  for (const auto& c : {Case{"the programs gone, a file of the user's left", true, true},
+                        Case{"the programs gone, nothing left", true, false}, Case{"the folder gone", false, false}}) {
+    SCOPED_TRACE(c.what);
+    Installed inst;
+    fs::remove_all(inst.dir);
+    if (c.exists) fs::create_directories(inst.dir);
+    if (c.holds_notes) testing::write_file(inst.dir / "notas.txt", "mine");
+    ASSERT_TRUE(inst.has_shortcut() && inst.on_path());
+    ASSERT_FALSE(integration::holds_app_files(inst.dir));
+
+    const auto app = shell::memory::make_app();
+    const auto ran = runtime::block_on(run_uninstall_pipeline(app, inst.dir, false));
+    ASSERT_TRUE(ran) << ran.error().chain();
+    const auto steps = steps_of(app);
+    ASSERT_EQ(steps.size(), 11u);
+    EXPECT_EQ(steps[3], (Step{"remove_shortcuts", "ok", nullptr}));
+    EXPECT_EQ(steps[5], (Step{"remove_path", "ok", nullptr}));
+    EXPECT_EQ(steps[7], (Step{"remove_registry", "ok", nullptr}));
+    EXPECT_EQ(steps[9].status, "ok");
+    EXPECT_FALSE(inst.has_shortcut());
+    EXPECT_FALSE(inst.on_path());
+    EXPECT_FALSE(integration::recorded_install_location());
+    if (c.holds_notes) {
+      EXPECT_EQ(steps[9].detail, path_to_text(inst.dir) + " mantida: não tem mais o Vantorin e guarda 1 item(ns) de outros");
+      EXPECT_EQ(testing::read_file(inst.dir / "notas.txt"), "mine");
+    } else {
+      EXPECT_EQ(steps[9].detail, path_to_text(inst.dir));
+      EXPECT_FALSE(fs::exists(inst.dir));
+    }
+  }
 }
 
 #ifndef _WIN32
