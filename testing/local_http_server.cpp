@@ -1,6 +1,7 @@
 #include "testing/local_http_server.hpp"
 
 #include "support/text.hpp"
+#include "testing/host_links.hpp"
 
 #include <chrono>
 #include <thread>
@@ -17,43 +18,6 @@ extern char** environ;
 namespace vantorin::testing {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-#ifdef _WIN32
-// The host's name of a Windows path, through Wine's own conversion.
-std::string host_path(const fs::path& path) {
-  using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto convert = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-  if (!convert) return {};
-  char* name = convert(path.c_str());
-  if (!name) return {};
-  std::string text(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return text;
-}
-
-// Wine starts a host program given by its Z: path, without a handle to wait on.
-bool start_host_program(const fs::path& program, const std::vector<std::string>& args) {
-  std::wstring application = L"Z:" + program.wstring();
-  for (auto& c : application) if (c == L'/') c = L'\\';
-  std::wstring line = L"\"" + application + L"\"";
-  for (const auto& arg : args) line += L" \"" + fs::path(text_to_path(arg)).wstring() + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info)) {
-    return false;
-  }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return true;
-}
-#endif
-
-}  // namespace
 
 bool running_under_wine() {
 #ifdef _WIN32

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace vantorin::integration {
 
@@ -22,9 +23,10 @@ namespace {
 
 const std::string nothing_removed = "nada foi removido";
 
+// A file itself, not a link to one: a link could make any folder look like an installation.
 bool is_file_at(const fs::path& path) {
   std::error_code ec;
-  return fs::is_regular_file(path, ec);
+  return platform::file_kind(path) == platform::FileKind::other && fs::is_regular_file(path, ec);
 }
 
 // A path with "." or ".." among its names: it would not name the folder it seems to.
@@ -33,6 +35,37 @@ bool has_dot_names(const fs::path& path) {
 }
 
 bool is_users_own(const fs::path& folder) { return is_user_folder(folder, user_folders()); }
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The forms that reach past the system's name rules ("\\?\…") or name a device ("\\.\…").
+bool is_raw_form(std::string_view text) {
+  return text.size() >= 4 && is_separator(text[0]) && is_separator(text[1]) && (text[2] == '?' || text[2] == '.') &&
+         is_separator(text[3]);
+}
+
+// A name that Windows opens as something else: it drops a trailing dot or blank, and takes a device
+// name (with any extension) for the device.
+bool ends_in_dot_or_blank(std::string_view name) {
+  return !name.empty() && (name.back() == '.' || name.back() == ' ');
+}
+
+bool is_device_name(std::string_view name) {
+  std::string base = to_lower(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
+// The names below the root (a drive, a share, "/").
+std::vector<std::string> names_below_root(const fs::path& path) {
+  std::vector<std::string> names;
+  for (const auto& part : path.relative_path()) {
+    if (!part.empty()) names.push_back(path_to_text(part));
+  }
+  return names;
+}
 
 enum class Found { nothing, folder, other, unknown };
 
@@ -58,13 +91,13 @@ bool holds_app_files(const fs::path& folder) {
 
 bool is_recorded_install_folder(const fs::path& folder) {
   const auto recorded = recorded_install_location();
-  return recorded && recorded->is_absolute() && same_folder(folded_case(normal_folder(*recorded)), folded_case(folder));
+  return recorded && platform::is_complete_path(*recorded) && opens_same_folder(*recorded, folder);
 }
 
 std::vector<fs::path> user_folders() {
   std::vector<fs::path> folders;
   const auto add = [&](const fs::path& folder) {
-    if (folder.is_absolute()) folders.push_back(folder);
+    if (platform::is_complete_path(folder)) folders.push_back(folder);
   };
   for (const char* variable : {"USERPROFILE", "HOME", "LOCALAPPDATA", "APPDATA"}) {
     if (const auto value = platform::get_env(variable); value && !value->empty()) add(text_to_path(*value));
@@ -78,12 +111,23 @@ std::vector<fs::path> user_folders() {
 }
 
 bool is_user_folder(const fs::path& folder, const std::vector<fs::path>& user_folders) {
-  const auto candidate = folded_case(folder);
-  if (path_parts(candidate).size() < 2 || !candidate.has_relative_path()) return true;  // a root
-  return std::ranges::any_of(user_folders, [&](const fs::path& user_folder) {
-    const auto own = folded_case(user_folder);
-    return same_folder(candidate, own) || lies_inside(own, candidate);
-  });
+  const fs::path full = platform::full_path(folder);
+  if (platform::is_root_folder(full) || !full.has_relative_path()) return true;
+  const auto candidate = folded_case(full);
+  const auto identity = platform::file_identity(full);
+  // The user's folders and every folder above them (shared ones looked at once), by name and, where
+  // both exist, by identity.
+  std::set<std::string> seen;
+  for (const auto& user_folder : user_folders) {
+    for (fs::path own = platform::full_path(user_folder); !own.empty(); own = own.parent_path()) {
+      const fs::path folded = folded_case(own);
+      if (!seen.insert(path_to_text(folded)).second) break;
+      if (same_folder(candidate, folded)) return true;
+      if (identity && platform::file_identity(own) == identity) return true;
+      if (own.parent_path() == own) break;
+    }
+  }
+  return false;
 }
 
 Result<void> check_install_folder(std::string_view text) {
@@ -93,14 +137,27 @@ Result<void> check_install_folder(std::string_view text) {
   if (text.find('%') != std::string_view::npos) return fail("a pasta de instalação não pode conter \"%\"");
   if (trim(text).size() != text.size())
     return fail("a pasta de instalação não pode começar nem terminar com espaços");
+  if (is_raw_form(text))
+    return fail("a pasta de instalação não pode começar com \\\\?\\ nem \\\\.\\: essas formas passam por "
+                "cima das regras de nomes do Windows; escreva o caminho comum (C:\\…)");
   const fs::path folder = text_to_path(text);
-  if (!folder.is_absolute())
+  if (!platform::is_complete_path(folder))
     return fail("a pasta de instalação precisa ser um caminho completo, a partir da unidade (C:\\…)");
   if (has_dot_names(folder)) return fail("a pasta de instalação não pode conter \".\" nem \"..\" no caminho");
+  for (const auto& name : names_below_root(folder)) {
+    if (ends_in_dot_or_blank(name))
+      return fail(fmt::format("a pasta de instalação não pode ter um nome terminado em ponto ou espaço (\"{}\"): "
+                              "o Windows o abriria como outra pasta",
+                              name));
+    if (is_device_name(name))
+      return fail(fmt::format("a pasta de instalação não pode ter um nome reservado do Windows (\"{}\")", name));
+  }
   const auto shown = path_to_text(normal_folder(folder));
   if (is_users_own(folder))
     return fail(fmt::format("{} é uma pasta do sistema ou do usuário; escolha uma subpasta só para o Vantorin",
                             shown));
+  if (platform::file_kind(folder) == platform::FileKind::link)
+    return fail(fmt::format("{} é um link para outro lugar; escolha uma pasta comum só para o Vantorin", shown));
   switch (what_is_at(folder)) {
     // Nothing there: the installation creates it. Something that is not a folder: nothing of it can
     // be lost, since the installation then fails to create its folder and reports that.
@@ -121,13 +178,18 @@ Result<void> check_install_folder(std::string_view text) {
 
 Result<fs::path> removable_install_folder(const fs::path& dir) {
   if (dir.empty()) return fail("nenhuma pasta de instalação indicada; " + nothing_removed);
-  if (!dir.is_absolute())
+  if (!platform::is_complete_path(dir))
     return fail(fmt::format("\"{}\" não é um caminho completo; {}", path_to_text(dir), nothing_removed));
-  const fs::path folder = normal_folder(dir);
+  // The folder as the system opens it: what every later step (processes, PATH, deletion) works on.
+  const fs::path folder = platform::full_path(dir);
   const auto shown = path_to_text(folder);
   if (is_users_own(folder))
     return fail(fmt::format("{} é uma pasta do sistema ou do usuário, não uma instalação do Vantorin; {}", shown,
                             nothing_removed));
+  if (platform::file_kind(folder) == platform::FileKind::link)
+    return fail(fmt::format("{} é um link, não uma pasta de instalação do Vantorin; o link e o destino ficam "
+                            "intactos; {}",
+                            shown, nothing_removed));
   // The folder the app's own uninstall entry names is the app's even when its programs are gone: the
   // removal deregisters it and deletes the folder only if nothing else is in it.
   const bool recorded = is_recorded_install_folder(folder);

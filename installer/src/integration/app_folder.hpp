@@ -14,8 +14,7 @@ namespace vantorin::integration {
 inline constexpr std::string_view uninstaller_file_name = "uninstall.exe";
 
 // Whether the folder holds vantorin.exe, uninstall.exe or the ".new"/".old" leftovers of
-// vantorin.exe as a regular file (a link counts by what it points to; a folder of that name does not
-// count).
+// vantorin.exe as a regular file (a link of that name, or a folder, does not count).
 bool holds_app_files(const std::filesystem::path& folder);
 
 // Whether the app's own uninstall entry names the folder (its "InstallLocation").
@@ -27,19 +26,24 @@ bool is_recorded_install_folder(const std::filesystem::path& folder);
 std::vector<std::filesystem::path> user_folders();
 
 // Whether `folder` is one of `user_folders` or holds one of them (a root, the folder of all
-// profiles), compared name by name without regard to case.
+// profiles). Judged by what the path opens, not by its spelling: both sides made full as the system
+// makes them (so a trailing dot or blank, an 8.3 name, "/" for "\\" do not hide a folder), compared
+// name by name without regard to case, and, where both exist, by their identity (so a link or a
+// bind mount does not either).
 bool is_user_folder(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& user_folders);
 
 // Why the text the page sent cannot be an installation folder, or success. The folder must be a
-// complete path without blanks around it, without ";", "%", NUL, "." or ".." names; it must not be
-// one of the user's own folders; when a folder of that name exists it must be empty or already hold
-// the app. The error's message is the refusal text the page shows.
+// complete path (a drive's or a share's, not a "\\?\" or "\\.\" form) without blanks around it,
+// without ";", "%", NUL, "." or ".." names, names that end in a dot or a blank, or device names
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension); it must not be one of the user's own
+// folders, nor a link; when a folder of that name exists it must be empty or already hold the app.
+// The error's message is the refusal text the page shows.
 Result<void> check_install_folder(std::string_view text);
 
-// The folder a removal may work on: `dir` made lexically normal, when it is a complete path, not
-// one of the user's own folders, and an existing folder that holds the app's files, or the folder
-// the app's uninstall entry names (also when its programs are gone or it no longer exists).
-// Otherwise the error says why, and nothing may be touched.
+// The folder a removal may work on: `dir` made full (platform::full_path), when it is a complete
+// path, not one of the user's own folders, not a link, and an existing folder that holds the app's
+// files, or the folder the app's uninstall entry names (also when its programs are gone or it no
+// longer exists). Otherwise the error says why, and nothing may be touched.
 Result<std::filesystem::path> removable_install_folder(const std::filesystem::path& dir);
 
 }  // namespace vantorin::integration

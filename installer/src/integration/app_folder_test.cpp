@@ -68,6 +68,16 @@ TEST(CheckInstallFolder, AcceptsOnlyAFolderOfTheAppsOwn) {
       {text(p.home / "Nova") + " ", "não pode começar nem terminar com espaços"},
       {text(p.documents / ".." / "Nova"), "não pode conter \".\" nem \"..\""},
       {text(p.home / "." / "Nova"), "não pode conter \".\" nem \"..\""},
+      // Names that Windows opens as another folder, or as a device.
+      {text(p.home / "Vantorin."), "nome terminado em ponto ou espaço (\"Vantorin.\")"},
+      {text(p.home / "Nova " / "Vantorin"), "nome terminado em ponto ou espaço (\"Nova \")"},
+      {text(p.home / "aux" / "Vantorin"), "nome reservado do Windows (\"aux\")"},
+      {text(p.home / "con.txt" / "Vantorin"), "nome reservado do Windows (\"con.txt\")"},
+      {text(p.home / "LPT9"), "nome reservado do Windows (\"LPT9\")"},
+      {text(p.home / "COM10"), ""},
+      {text(p.home / "auxiliar"), ""},
+      {R"(\\?\C:\Vantorin)", "não pode começar com \\\\?\\ nem \\\\.\\"},
+      {R"(//./C:/Vantorin)", "não pode começar com \\\\?\\ nem \\\\.\\"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);

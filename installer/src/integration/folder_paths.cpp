@@ -1,5 +1,6 @@
 #include "integration/folder_paths.hpp"
 
+#include "platform/files.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -30,6 +31,14 @@ bool lies_inside(const fs::path& inner, const fs::path& outer) {
 }
 
 bool same_folder(const fs::path& a, const fs::path& b) { return path_parts(a) == path_parts(b); }
+
+bool opens_same_folder(const fs::path& a, const fs::path& b) {
+  const fs::path full_a = platform::full_path(a);
+  const fs::path full_b = platform::full_path(b);
+  if (same_folder(folded_case(full_a), folded_case(full_b))) return true;
+  const auto identity = platform::file_identity(full_a);
+  return identity && identity == platform::file_identity(full_b);
+}
 
 fs::path folded_case(const fs::path& path) { return text_to_path(to_lower(path_to_text(path))); }
 

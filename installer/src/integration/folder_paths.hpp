@@ -21,6 +21,10 @@ bool lies_inside(const std::filesystem::path& inner, const std::filesystem::path
 // Whether the two name the same folder, compared name by name.
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// Whether the two open the same folder: their full paths (platform::full_path) name it alike without
+// regard to case, or both exist and have one identity.
+bool opens_same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // The path lower-cased (full Unicode lower-casing), for comparisons that ignore case as Windows does.
 std::filesystem::path folded_case(const std::filesystem::path& path);
 

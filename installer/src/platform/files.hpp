@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,11 +16,37 @@
 
 namespace vantorin::platform {
 
-// What a path is, without following a link: a symbolic link or a junction is `link`, whatever it
-// points to.
+// What a path is, without following a link: a symbolic link, a junction and on Windows every other
+// reparse point, whatever its tag (a cloud placeholder, a link kind the program does not know), is
+// `link`, never `directory`.
 enum class FileKind { unreadable, directory, link, other };
 
 FileKind file_kind(const std::filesystem::path& path);
+
+// Which file or folder a path opens, links followed: the volume's serial number and the file's index
+// on it (Windows), or the device and inode (POSIX). Two spellings of one folder, a link and its
+// target, a bind mount and its source all have one identity.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// None when nothing can be opened at the path.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
+
+// The path made full as the system makes it before it opens anything, without a trailing separator
+// (except a root's): on Windows GetFullPathNameW (separators folded, "." and ".." resolved, trailing
+// dots and blanks of the last name dropped), then the short (8.3) names of the part that exists
+// expanded; elsewhere the absolute path, lexically normal. Links are not resolved.
+std::filesystem::path full_path(const std::filesystem::path& path);
+
+// Whether the path names a folder from a root on its own: "X:\…" or "\\server\share\…" on Windows
+// ("\\?\" and "\\.\" forms are not), "/…" elsewhere.
+bool is_complete_path(const std::filesystem::path& path);
+
+// Whether the complete path names a root: a drive ("C:\"), a share ("\\server\share") or "/".
+bool is_root_folder(const std::filesystem::path& path);
 
 // Whether something that is not a folder is at the path (links followed; on Windows an application
 // execution alias, a reparse point that cannot be followed like a link, counts as a file).
@@ -29,10 +56,12 @@ bool is_file(const std::filesystem::path& path);
 Result<std::vector<std::filesystem::path>> list_folder(const std::filesystem::path& folder);
 
 // Deletes a file, or a link itself (never what it points to). On Windows a read-only file is
-// deleted too; a file that another process holds open without delete sharing is not.
+// deleted too; a file that another process holds open without delete sharing is not. Under Wine,
+// where every handle on a Unix symlink is its target, a link cannot be deleted as itself: it is
+// refused and left, and its target is not touched.
 Result<void> delete_file(const std::filesystem::path& path);
 
-// Removes a folder when it is empty.
+// Removes a folder when it is empty (a link in its place is refused as under delete_file).
 Result<void> remove_empty_folder(const std::filesystem::path& folder);
 
 // What a rename does when something already has the new name.
@@ -57,6 +86,10 @@ Result<void> write_new_file(const std::filesystem::path& path, std::string_view 
 
 // Creates one folder; a folder already there is no error, a file of that name is.
 Result<void> make_folder(const std::filesystem::path& folder);
+// Creates one new folder, readable only by its owner where the system has such modes: true when it
+// was made, false when anything (a folder, a file, a link, even a broken one) already has the name,
+// which is then left as it is.
+Result<bool> create_new_folder(const std::filesystem::path& folder);
 // Creates `folder` with every missing parent.
 Result<void> create_folders(const std::filesystem::path& folder);
 

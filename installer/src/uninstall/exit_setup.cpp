@@ -3,6 +3,7 @@
 #include "integration/folder_paths.hpp"
 #include "integration/self_removal.hpp"
 #include "platform/exit_process.hpp"
+#include "platform/files.hpp"
 #include "platform/processes.hpp"
 #include "platform/temp_folder.hpp"
 #include "support/text.hpp"
@@ -27,7 +28,7 @@ bool is_staging_folder_name(const fs::path& name) {
 std::optional<fs::path> staged_copy_folder(const fs::path& executable, const fs::path& temp_folder) {
   const fs::path folder = integration::normal_folder(executable).parent_path();
   if (!is_staging_folder_name(folder.filename())) return std::nullopt;
-  if (integration::path_parts(temp_folder).empty() || !integration::same_folder(folder.parent_path(), temp_folder))
+  if (integration::path_parts(temp_folder).empty() || !integration::opens_same_folder(folder.parent_path(), temp_folder))
     return std::nullopt;
   return folder;
 }
@@ -54,7 +55,9 @@ void schedule_removal_at_exit() {
   }
   if (const auto executable = platform::current_executable()) {
     if (const auto temp = platform::temp_folder()) {
-      if (const auto staged = staged_copy_folder(*executable, *temp)) {
+      // Only a real folder: a link of that name is never handed to the removal.
+      const auto staged = staged_copy_folder(*executable, *temp);
+      if (staged && platform::file_kind(*staged) == platform::FileKind::directory) {
         (void)integration::schedule_self_removal(*staged);
       }
     }

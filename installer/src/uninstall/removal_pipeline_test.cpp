@@ -5,10 +5,13 @@
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
+#include "platform/files.hpp"
 #include "platform/registry_text.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
+#include "testing/host_links.hpp"
+#include "testing/local_http_server.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/resisting_file.hpp"
 #include "testing/sandbox.hpp"
@@ -431,18 +434,37 @@ TEST(UserDataDir, OnlyAnAbsoluteAppData) {
   }
 }
 
-TEST(RemoveDirWithRetries, LinksAreRemovedAsLinksAndTheirTargetsSurvive) {
+TEST(RemoveDirWithRetries, NeverEntersALinkAndNeverTouchesItsTarget) {
   testing::TempDir tmp;
   const fs::path outside = tmp.path / "outside";
   testing::write_file(outside / "keep.txt", "keep");
+  testing::write_file(outside / "inner" / "deep.txt", "deep");
+  const fs::path user_file = testing::write_file(tmp.path / "user.txt", "user");
   const fs::path dir = tmp.path / "install";
   testing::write_file(dir / "a.txt", "a");
-  std::error_code ec;
-  fs::create_directory_symlink(outside, dir / "link", ec);
-  if (ec) GTEST_SKIP() << "no directory links here: " << ec.message();
-  EXPECT_TRUE(runtime::block_on(remove_dir_with_retries(dir, std::chrono::milliseconds(1), 2)));
-  EXPECT_FALSE(fs::exists(dir));
+  const fs::path folder_link = dir / "sub" / "link";
+  const fs::path file_link = dir / "user.txt";
+  fs::create_directories(folder_link.parent_path());
+  const testing::HostLink folder_made(folder_link, outside);
+  const testing::HostLink file_made(file_link, user_file);
+  ASSERT_TRUE(folder_made.made && file_made.made);
+  // What Windows and Wine show of a folder link: a reparse point, whatever its tag.
+  ASSERT_EQ(platform::file_kind(folder_link), platform::FileKind::link);
+
+  const auto removed = runtime::block_on(remove_dir_with_retries(dir, std::chrono::milliseconds(1), 2));
+
   EXPECT_EQ(testing::read_file(outside / "keep.txt"), "keep");
+  EXPECT_EQ(testing::read_file(outside / "inner" / "deep.txt"), "deep");
+  EXPECT_EQ(testing::read_file(user_file), "user");
+  if (testing::running_under_wine()) {
+    // Every handle on a Unix symlink is its target there: the links stay, and the removal says so.
+    ASSERT_FALSE(removed);
+    EXPECT_NE(removed.error().message().find("é um link"), std::string::npos) << removed.error().message();
+    EXPECT_TRUE(testing::is_host_link(folder_link) || testing::is_host_link(file_link));
+  } else {
+    EXPECT_TRUE(removed) << removed.error().chain();
+    EXPECT_FALSE(platform::anything_at(dir));
+  }
 }
 
 #ifdef _WIN32

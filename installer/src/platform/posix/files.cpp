@@ -24,6 +24,28 @@ FileKind file_kind(const fs::path& path) {
   return S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::other;
 }
 
+std::optional<FileIdentity> file_identity(const fs::path& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+fs::path full_path(const fs::path& path) {
+  std::error_code ec;
+  fs::path made = fs::absolute(path, ec);
+  if (ec) made = path;
+  std::string text = made.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return fs::path(text);
+}
+
+bool is_complete_path(const fs::path& path) { return path.native().starts_with('/'); }
+
+bool is_root_folder(const fs::path& path) {
+  const std::string& text = path.native();
+  return !text.empty() && text.find_first_not_of('/') == std::string::npos;
+}
+
 bool is_file(const fs::path& path) {
   std::error_code ec;
   const auto status = fs::status(path, ec);

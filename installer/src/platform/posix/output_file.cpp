@@ -49,6 +49,13 @@ Result<void> make_folder(const std::filesystem::path& folder) {
   return fail(os_error(code));
 }
 
+Result<bool> create_new_folder(const std::filesystem::path& folder) {
+  // mkdir never follows a link in the last name: a broken link there is EEXIST as well.
+  if (::mkdir(folder.c_str(), 0700) == 0) return true;
+  if (errno == EEXIST) return false;
+  return fail(last_os_error());
+}
+
 Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
   OwnedFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable_mode));
   if (file.native < 0) return fail(last_os_error());

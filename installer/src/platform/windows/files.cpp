@@ -2,8 +2,12 @@
 
 #include "platform/os_error.hpp"
 #include "platform/windows/owned_handle.hpp"
+#include "support/text.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <windows.h>
 
@@ -27,31 +31,104 @@ constexpr std::size_t classic_limit = 248;
 
 std::wstring api_path(const fs::path& path) { return extended_length_path(path).wstring(); }
 
-// Marks an open file for deletion the classic way, clearing a read-only attribute first (and
-// putting it back when the deletion is refused).
-bool delete_with_classic_disposition(HANDLE file, const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  const bool read_only =
-      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-  if (read_only) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens what the path leads to (links followed) to read its attributes, a folder as well as a file.
+OwnedHandle open_for_attributes(const fs::path& path, DWORD flags = 0) {
+  HANDLE h = CreateFileW(api_path(path).c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+  return OwnedHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
+std::optional<FileIdentity> identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// The path the open handle reaches, in its DOS form without the "\\?\" prefix.
+std::optional<fs::path> final_path_of(HANDLE handle) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    if (n == 0) return std::nullopt;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(n);
+  }
+  if (buffer.starts_with(LR"(\\?\UNC\)")) return fs::path(L"\\\\" + buffer.substr(8));
+  if (buffer.starts_with(LR"(\\?\)")) return fs::path(buffer.substr(4));
+  return fs::path(buffer);
+}
+
+std::string folded(const fs::path& path) { return to_lower(path_to_text(path)); }
+
+// The handle's path below its volume's root ("\\users\\ana\\x"), as the file system gives it.
+std::optional<fs::path> name_on_volume(HANDLE handle) {
+  constexpr std::size_t room = 64 * 1024;
+  auto buffer = std::make_unique<std::uint64_t[]>(room / sizeof(std::uint64_t));
+  auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer.get());
+  if (!GetFileInformationByHandleEx(handle, FileNameInfo, info, room)) return std::nullopt;
+  return fs::path(std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t)));
+}
+
+// Whether the handle, opened on `path` with FILE_FLAG_OPEN_REPARSE_POINT, holds the entry of that
+// name itself. Windows gives the link there; Wine gives the target of a Unix symlink, which lies
+// under another name or in another folder.
+bool holds_entry_itself(HANDLE handle, const fs::path& path) {
+  const fs::path named = full_path(path);
+  // The common case: the handle's path on its volume is the one asked for.
+  const auto on_volume = name_on_volume(handle);
+  if (on_volume && folded(*on_volume) == folded(named.root_directory() / named.relative_path())) return true;
+  // Otherwise (a folder above it is itself a link, a share): the same name in the same folder.
+  // Wine cannot give a final path past 260 characters, and then refuses.
+  const auto reached = final_path_of(handle);
+  if (!reached || folded(reached->filename()) != folded(named.filename())) return false;
+  const auto reached_folder = file_identity(reached->parent_path());
+  return reached_folder && reached_folder == file_identity(named.parent_path());
+}
+
+// Marks an open file for deletion the classic way, clearing a read-only attribute first through the
+// handle (and putting it back when the deletion is refused).
+bool delete_with_classic_disposition(HANDLE file) {
+  FILE_BASIC_INFO basic{};
+  const bool read_only = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
+                         (basic.FileAttributes & FILE_ATTRIBUTE_READONLY);
+  if (read_only) {
+    FILE_BASIC_INFO writable = basic;
+    writable.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
+    SetFileInformationByHandle(file, FileBasicInfo, &writable, sizeof writable);
+  }
   FILE_DISPOSITION_INFO info{TRUE};
   const bool deleted = SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info);
-  if (!deleted && read_only) SetFileAttributesW(path.c_str(), attributes);
+  if (!deleted && read_only) SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
   return deleted;
 }
 
-// The fall-back after access denied: open the file (the link itself, not its target) for deletion
-// only, sharing everything, and set its disposition.
-bool delete_through_handle(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+// Deletes the entry at the path itself, a link as the link: it is opened without following a
+// reparse point, checked to be the entry of that name, and marked for deletion through the handle.
+// A folder goes only when it is empty.
+Result<void> delete_entry(const fs::path& path) {
+  const HANDLE opened = CreateFileW(api_path(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                    share_all, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  const OwnedHandle file(opened);
+  if (!holds_entry_itself(file.get(), path)) {
+    return fail(fmt::format("{} é um link que este sistema só alcança pelo destino; o link fica e o destino "
+                            "não é tocado",
+                            path_to_text(path)));
+  }
   DispositionInfoEx info{disposition_delete | disposition_posix_semantics | disposition_ignore_readonly};
-  bool deleted = SetFileInformationByHandle(file, file_disposition_info_ex, &info, sizeof info);
-  // Refused where POSIX semantics are not implemented (Wine, FAT volumes, older systems).
-  if (!deleted) deleted = delete_with_classic_disposition(file, path);
-  CloseHandle(file);
-  return deleted;
+  if (SetFileInformationByHandle(file.get(), file_disposition_info_ex, &info, sizeof info)) return {};
+  const DWORD refused = GetLastError();
+  // POSIX semantics are not implemented everywhere (Wine, FAT volumes, older systems).
+  if (refused == ERROR_DIR_NOT_EMPTY) return fail(os_error(static_cast<int>(refused)));
+  if (delete_with_classic_disposition(file.get())) return {};
+  return fail(last_os_error());
 }
 
 }  // namespace
@@ -70,20 +147,84 @@ fs::path extended_length_path(const fs::path& path) {
 }
 
 FileKind file_kind(const fs::path& path) {
-  const std::wstring p = api_path(path);
-  const DWORD attributes = GetFileAttributesW(p.c_str());
+  const DWORD attributes = GetFileAttributesW(api_path(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::unreadable;
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    // Symbolic links and junctions are name surrogates; other reparse points (cloud files, …)
-    // are what they look like.
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(p.c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      FindClose(find);
-      if (IsReparseTagNameSurrogate(data.dwReserved0)) return FileKind::link;
-    }
-  }
+  // Whatever the tag: a Unix symlink under Wine reads 0, and on Windows an unknown tag may be a
+  // cloud placeholder or a link kind that did not exist when this was written.
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::link;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::directory : FileKind::other;
+}
+
+std::optional<FileIdentity> file_identity(const fs::path& path) {
+  const auto handle = open_for_attributes(path);
+  if (!handle) return std::nullopt;
+  return identity_of(handle.get());
+}
+
+fs::path full_path(const fs::path& path) {
+  const std::wstring given = path.wstring();
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return path.lexically_normal();
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);
+  }
+  fs::path made(full);
+  // Short names expanded in the longest part that exists; the names below it are kept as written.
+  fs::path rest;
+  for (fs::path part = made;; part = part.parent_path()) {
+    std::wstring long_form(MAX_PATH, L'\0');
+    DWORD n = GetLongPathNameW(part.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+    if (n >= long_form.size()) {
+      long_form.resize(n);
+      n = GetLongPathNameW(part.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+    }
+    if (n > 0 && n < long_form.size()) {
+      long_form.resize(n);
+      made = rest.empty() ? fs::path(long_form) : fs::path(long_form) / rest;
+      break;
+    }
+    if (!part.has_relative_path() || part.parent_path() == part) break;
+    rest = rest.empty() ? part.filename() : part.filename() / rest;
+  }
+  std::wstring text = made.wstring();
+  while (text.size() > 1 && (text.back() == L'\\' || text.back() == L'/') && !is_root_folder(fs::path(text)))
+    text.pop_back();
+  return fs::path(text);
+}
+
+namespace {
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The length of "\\server\share" at the start of a UNC path, or 0 when the text is none.
+std::size_t share_prefix_length(std::wstring_view text) {
+  if (text.size() < 2 || !is_separator(text[0]) || !is_separator(text[1])) return 0;
+  const auto server_end = std::find_if(text.begin() + 2, text.end(), is_separator);
+  const std::wstring_view server(text.begin() + 2, server_end);
+  if (server.empty() || server == L"?" || server == L"." || server_end == text.end()) return 0;
+  const auto share_end = std::find_if(server_end + 1, text.end(), is_separator);
+  if (share_end == server_end + 1) return 0;
+  return static_cast<std::size_t>(share_end - text.begin());
+}
+}  // namespace
+
+bool is_complete_path(const fs::path& path) {
+  const std::wstring& text = path.native();
+  const bool drive = text.size() >= 3 && ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z')) &&
+                     text[1] == L':' && is_separator(text[2]);
+  return drive || share_prefix_length(text) > 0;
+}
+
+bool is_root_folder(const fs::path& path) {
+  std::wstring_view text = path.native();
+  while (text.size() > 1 && is_separator(text.back())) text.remove_suffix(1);
+  if (text.size() == 2 && text[1] == L':') return true;
+  const auto share = share_prefix_length(text);
+  return share > 0 && share == text.size();
 }
 
 bool is_file(const fs::path& path) {
@@ -116,24 +257,24 @@ Result<std::vector<fs::path>> list_folder(const fs::path& folder) {
   return entries;
 }
 
-Result<void> delete_file(const fs::path& path) {
-  const std::wstring p = api_path(path);
-  const DWORD attributes = GetFileAttributesW(p.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    // A directory link or junction: removing it removes the link, never what it points to.
-    if (RemoveDirectoryW(p.c_str())) return {};
-    return fail(last_os_error());
-  }
-  if (DeleteFileW(p.c_str())) return {};
-  const DWORD first = GetLastError();
-  if (first == ERROR_ACCESS_DENIED && delete_through_handle(p)) return {};
-  return fail(os_error(static_cast<int>(first)));
-}
+// DeleteFileW and RemoveDirectoryW are not used: under Wine both follow a Unix symlink and delete
+// its target.
+Result<void> delete_file(const fs::path& path) { return delete_entry(path); }
 
 Result<void> remove_empty_folder(const fs::path& folder) {
-  if (RemoveDirectoryW(api_path(folder).c_str())) return {};
-  return fail(last_os_error());
+  if (file_kind(folder) != FileKind::directory) {
+    const DWORD attributes = GetFileAttributesW(api_path(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return fail(last_os_error());
+    return fail(os_error(ERROR_DIRECTORY));
+  }
+  return delete_entry(folder);
+}
+
+Result<bool> create_new_folder(const fs::path& folder) {
+  if (CreateDirectoryW(api_path(folder).c_str(), nullptr)) return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
+  return fail(os_error(static_cast<int>(code)));
 }
 
 Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_exists) {
