@@ -8,12 +8,32 @@
 #include "support/text.hpp"
 #include "uninstall/run_arguments.hpp"
 
+#include <fmt/format.h>
+
+#include <random>
+
 namespace vantorin::uninstall {
 
 namespace fs = std::filesystem;
 
 fs::path staging_folder(const fs::path& temp_folder, std::uint32_t pid) {
   return temp_folder / text_to_path(std::string(staging_folder_prefix) + std::to_string(pid));
+}
+
+Result<fs::path> create_staging_folder(const fs::path& temp_folder, std::uint32_t pid) {
+  constexpr int attempts = 16;
+  if (auto parent = platform::create_folders(temp_folder); !parent) return fail(std::move(parent).error());
+  std::random_device random;
+  fs::path folder = staging_folder(temp_folder, pid);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    auto made = platform::create_new_folder(folder);
+    if (!made) return fail(std::move(made).error());
+    if (*made) return folder;
+    // Taken (a process id repeats, and anyone can make a name in the temporary folder): more digits,
+    // which no earlier entry can have been made for.
+    folder = fs::path(folder.native() + text_to_path(std::to_string(random() % 1000000)).native());
+  }
+  return fail(fmt::format("nenhum nome livre para a pasta temporária em {}", path_to_text(temp_folder)));
 }
 
 std::vector<std::string> staged_arguments(const fs::path& install_folder,
@@ -32,10 +52,11 @@ std::optional<int> relaunch_uninstaller(const fs::path& executable, const fs::pa
   // Only an installed uninstaller stages; the staged copy has no vantorin.exe beside it.
   if (!platform::is_file(install_folder / app_file_name)) return std::nullopt;
 
-  const fs::path folder = staging_folder(temp_folder, pid);
-  if (!platform::create_folders(folder) || platform::file_kind(folder) != platform::FileKind::directory) {
-    return std::nullopt;
-  }
+  // Always a folder of its own: whatever already has the name (a link, someone's files) is left
+  // alone, never entered, replaced or deleted.
+  const auto created = create_staging_folder(temp_folder, pid);
+  if (!created) return std::nullopt;
+  const fs::path& folder = *created;
   const fs::path copy = folder / staged_file_name;
   // A copy left by an earlier run is replaced. A temporary folder too full for the whole copy
   // leaves no fragment of it to be started.

@@ -4,6 +4,7 @@
 
 #include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
+#include "support/error.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,13 +23,18 @@ inline constexpr std::string_view app_file_name = integration::app_executable_na
 // <temp>/vantorin-uninstall-<pid>
 std::filesystem::path staging_folder(const std::filesystem::path& temp_folder, std::uint32_t pid);
 
+// Creates a new staging folder: staging_folder(), or, when anything already has that name, the name
+// followed by more digits drawn at random (the same form, "vantorin-uninstall-" and digits). An
+// entry that was there before is never used, entered or deleted.
+Result<std::filesystem::path> create_staging_folder(const std::filesystem::path& temp_folder, std::uint32_t pid);
+
 // "--uninstall", "--origin", the installation folder, then "--silent" and "--remove-data" when the
 // current arguments hold them; nothing else is passed on.
 std::vector<std::string> staged_arguments(const std::filesystem::path& install_folder,
                                           std::span<const std::string> arguments);
 
-// When `executable` lies beside a file vantorin.exe, copies it as uninstall.exe into the staging
-// folder (created, or reused) and starts the copy. Gives the exit code this process ends with once
+// When `executable` lies beside a file vantorin.exe, copies it as uninstall.exe into a new staging
+// folder (create_staging_folder) and starts the copy. Gives the exit code this process ends with once
 // the copy started, or none (the removal then runs in place): 0 at once; in a silent run ("--silent"
 // among the arguments) the copy's own exit code, after waiting for it, so that the caller of a
 // quiet uninstall learns when and how the removal ended.

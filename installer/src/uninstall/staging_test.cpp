@@ -1,12 +1,15 @@
 #include "uninstall/staging.hpp"
 
+#include "platform/files.hpp"
 #include "support/text.hpp"
+#include "testing/host_links.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/small_volume.hpp"
 #include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -97,17 +100,85 @@ TEST_F(StagingTest, ASilentRunEndsWithTheCopysExitCodeOnceItEnded) {
   EXPECT_EQ(relaunch_uninstaller(uninstaller, profile.temp, 32, Args{"uninstall.exe"}), 0);
 }
 
-TEST_F(StagingTest, ReusesAnExistingStagingFolderAndReplacesItsCopy) {
+// The staging folders in the temporary folder other than `taken`.
+std::vector<fs::path> new_staging_folders(const fs::path& temp, const fs::path& taken) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(temp)) {
+    const std::string name = path_to_text(entry.path().filename());
+    if (entry.path() != taken && name.starts_with(staging_folder_prefix) &&
+        name.find_first_not_of("0123456789", staging_folder_prefix.size()) == std::string::npos)
+      found.push_back(entry.path());
+  }
+  return found;
+}
+
+TEST_F(StagingTest, NeverUsesWhatAlreadyHasTheStagingFoldersName) {
   testing::write_file(install / "vantorin.exe", "app");
-  const fs::path folder = profile.temp / "vantorin-uninstall-7";
-  testing::write_file(folder / "uninstall.exe", "an older copy");
+  const fs::path documents = profile.home / "Documents";
+  const fs::path precious = testing::write_file(documents / "tese.docx", "precious");
+  const fs::path taken = profile.temp / "vantorin-uninstall-7";
+  // A link left by a failed case goes as a link, before the profile's folders do.
+  struct DropLink {
+    fs::path at;
+    ~DropLink() {
+      if (testing::is_host_link(at)) (void)testing::remove_host_link(at);
+    }
+  } drop{taken};
+  struct Case {
+    const char* what;
+    std::function<bool()> make;            // makes the entry of that name; false when it could not
+    std::function<void()> expect_intact;   // what must survive, byte for byte
+  };
+  const std::vector<Case> cases{
+      {"a folder holding someone's files",
+       [&] {
+         testing::write_file(taken / "uninstall.exe", "an older copy");
+         testing::write_file(taken / "notes.txt", "notes");
+         return true;
+       },
+       [&] {
+         EXPECT_EQ(testing::read_file(taken / "uninstall.exe"), "an older copy");
+         EXPECT_EQ(testing::read_file(taken / "notes.txt"), "notes");
+       }},
+      {"a link to the documents", [&] { return testing::make_host_link(taken, documents); },
+       [&] {
+         EXPECT_TRUE(testing::is_host_link(taken));
+         EXPECT_EQ(platform::file_identity(taken), platform::file_identity(documents));
+       }},
+      {"a file", [&] { return fs::exists(testing::write_file(taken, "a file")); },
+       [&] { EXPECT_EQ(testing::read_file(taken), "a file"); }},
+      {"a link to nowhere", [&] { return testing::make_host_link(taken, profile.home / "nowhere"); },
+       [&] {
+         EXPECT_TRUE(testing::is_host_link(taken));
+         EXPECT_FALSE(fs::exists(profile.home / "nowhere"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make()) << "could not make " << c.what;
+    ASSERT_TRUE(platform::anything_at(taken) || testing::is_host_link(taken));
 
-  ASSERT_TRUE(relaunch_uninstaller(uninstaller, profile.temp, 7, Args{"uninstall.exe"}));
+    ASSERT_TRUE(relaunch_uninstaller(uninstaller, profile.temp, 7, Args{"uninstall.exe"}));
 
-  EXPECT_EQ(fs::file_size(folder / "uninstall.exe"), fs::file_size(uninstaller));
-  const auto record = recorded_start(folder);
-  EXPECT_EQ(Args(record.begin() + 2, record.end()),
-            (Args{"--uninstall", "--origin", path_to_text(install)}));
+    const auto made = new_staging_folders(profile.temp, taken);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(platform::file_kind(made[0]), platform::FileKind::directory);
+    EXPECT_EQ(fs::file_size(made[0] / "uninstall.exe"), fs::file_size(uninstaller));
+    const auto record = recorded_start(made[0]);
+    ASSERT_GE(record.size(), 2u);
+    EXPECT_EQ(Args(record.begin() + 2, record.end()), (Args{"--uninstall", "--origin", path_to_text(install)}));
+    c.expect_intact();
+    EXPECT_EQ(testing::read_file(precious), "precious");
+    EXPECT_FALSE(platform::anything_at(documents / "uninstall.exe"));
+
+    // Clean for the next case: the staged copy's folder, and the entry made (never through a link).
+    fs::remove_all(made[0]);
+    if (testing::is_host_link(taken)) {
+      ASSERT_TRUE(testing::remove_host_link(taken));
+    } else {
+      fs::remove_all(taken);
+    }
+  }
 }
 
 TEST_F(StagingTest, DoesNotStageWithoutAnApplicationFileBesideIt) {
