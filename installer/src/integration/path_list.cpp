@@ -1,5 +1,6 @@
 #include "integration/path_list.hpp"
 
+#include "platform/files.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -25,6 +26,18 @@ std::string normalized(std::string_view entry) {
   return to_lower(text);
 }
 
+// The folder a complete entry opens, as one text: made full as the system makes it (separators
+// folded, trailing separators, dots and blanks dropped, short names expanded where the folder
+// exists) and lower-cased. None for an entry that names no folder on its own: a relative one, or
+// one that refers to environment variables.
+std::optional<std::string> folder_key(std::string_view entry) {
+  const std::string_view text = trim(entry);
+  if (text.find('%') != std::string_view::npos) return std::nullopt;
+  const auto path = text_to_path(text);
+  if (!platform::is_complete_path(path)) return std::nullopt;
+  return to_lower(path_to_text(platform::full_path(path)));
+}
+
 bool any_entry_matches(std::string_view list, std::string_view folder) {
   const auto entries = split_entries(list);
   return std::ranges::any_of(entries, [&](std::string_view e) { return path_entry_matches(e, folder); });
@@ -34,7 +47,9 @@ bool any_entry_matches(std::string_view list, std::string_view folder) {
 
 bool path_entry_matches(std::string_view entry, std::string_view folder) {
   if (trim(entry).empty()) return false;
-  return normalized(entry) == normalized(folder);
+  if (normalized(entry) == normalized(folder)) return true;
+  const auto entry_key = folder_key(entry);
+  return entry_key && entry_key == folder_key(folder);
 }
 
 bool keep_path_entry(std::string_view entry, std::string_view folder) {

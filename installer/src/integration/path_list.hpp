@@ -1,6 +1,9 @@
 #pragma once
-// The rules of a ";"-separated folder list such as the user Path value. Entries are compared after
-// trimming white space and trailing "\" or "/", without regard to case; nothing is expanded.
+// The rules of a ";"-separated folder list such as the user Path value. An entry names a folder when
+// the two are alike after trimming white space and trailing "\" or "/", without regard to case, or
+// when both are complete paths that the system makes into the same full path (platform::full_path:
+// "/" for "\", doubled separators, a trailing dot or blank, an 8.3 name of an existing folder are
+// spellings of it). Environment references ("%…%") are not expanded.
 
 #include <optional>
 #include <string>

@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::string_view environment_key = "Environment";
 constexpr std::string_view path_value = "Path";
-// Registry value types 0 (REG_NONE) to 11 (REG_QWORD) are the standard ones.
-constexpr std::uint32_t last_standard_type = platform::reg_qword;
 
 Result<platform::RegistryKey> open_environment() {
   return with_context(platform::open_key(platform::RegistryRoot::current_user, environment_key,
@@ -23,15 +21,42 @@ Result<platform::RegistryKey> open_environment() {
                       R"(abrindo HKCU\Environment)");
 }
 
-// The current text of "Path"; none when the value does not exist.
-Result<std::optional<std::string>> read_path_text(const platform::RegistryKey& key) {
+std::string type_name(std::uint32_t type) {
+  static constexpr std::string_view names[] = {"REG_NONE",
+                                               "REG_SZ",
+                                               "REG_EXPAND_SZ",
+                                               "REG_BINARY",
+                                               "REG_DWORD",
+                                               "REG_DWORD_BIG_ENDIAN",
+                                               "REG_LINK",
+                                               "REG_MULTI_SZ",
+                                               "REG_RESOURCE_LIST",
+                                               "REG_FULL_RESOURCE_DESCRIPTOR",
+                                               "REG_RESOURCE_REQUIREMENTS_LIST",
+                                               "REG_QWORD"};
+  if (type < std::size(names)) return fmt::format("{} ({})", names[type], type);
+  return fmt::format("desconhecido ({})", type);
+}
+
+// What "Path" holds as text: none when the value does not exist; an error when it cannot be read
+// (`unreadable`) or is not text (REG_SZ or REG_EXPAND_SZ). A value of another type is never
+// rewritten: as text it would lose its strings after the first (REG_MULTI_SZ) or all its data.
+struct PathRead {
+  Result<std::optional<std::string>> text;
+  bool unreadable = false;
+};
+
+PathRead read_path_text(const platform::RegistryKey& key) {
   auto value = platform::read_value(key, path_value);
-  if (!value) return std::unexpected(value.error());
-  if (!*value) return std::nullopt;
-  if ((*value)->type > last_standard_type) {
-    return fail(fmt::format("tipo de valor do registro desconhecido ({})", (*value)->type));
+  if (!value) return {std::unexpected(value.error()), true};
+  if (!*value) return {std::nullopt};
+  const auto type = (*value)->type;
+  if (type != platform::reg_sz && type != platform::reg_expand_sz) {
+    return {fail(fmt::format("o valor Path do usuário é do tipo {}, não texto (REG_SZ ou REG_EXPAND_SZ); ficou "
+                             "como estava",
+                             type_name(type)))};
   }
-  return platform::decode_registry_text((*value)->data);
+  return {platform::decode_registry_text((*value)->data)};
 }
 
 Result<bool> write_path_text(const platform::RegistryKey& key, std::string_view text) {
@@ -46,7 +71,7 @@ Result<bool> write_path_text(const platform::RegistryKey& key, std::string_view 
 Result<bool> add_to_user_path(const std::filesystem::path& folder) {
   auto key = open_environment();
   if (!key) return std::unexpected(key.error());
-  auto current = read_path_text(*key);
+  auto current = read_path_text(*key).text;
   if (!current) return fail(context("lendo PATH do usuário", current.error()));
   const auto updated = path_with_entry(current->value_or(""), path_to_text(folder));
   if (!updated) return false;
@@ -56,7 +81,9 @@ Result<bool> add_to_user_path(const std::filesystem::path& folder) {
 Result<bool> remove_from_user_path(const std::filesystem::path& folder) {
   auto key = open_environment();
   if (!key) return std::unexpected(key.error());
-  auto current = read_path_text(*key);
+  auto [current, unreadable] = read_path_text(*key);
+  // Unreadable: nothing to remove. Of another type: the entry may be in it, so say why it stays.
+  if (!current && !unreadable) return fail(context("lendo PATH do usuário", current.error()));
   if (!current || !*current) return false;
   const auto updated = path_without_entry(**current, path_to_text(folder));
   if (!updated) return false;

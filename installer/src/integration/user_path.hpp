@@ -8,6 +8,10 @@
 
 namespace vantorin::integration {
 
+// Only a "Path" of type REG_SZ or REG_EXPAND_SZ is edited; a value of any other type is left byte for
+// byte, and both operations fail ("lendo PATH do usuário", then why). An entry names the folder when
+// it opens the same folder in any spelling (see path_list.hpp).
+
 // True when the value was written, false when the folder already was in it. A missing "Path" is an
 // empty list; one that exists but cannot be read fails ("lendo PATH do usuário") rather than being
 // replaced by the folder alone.

@@ -2,9 +2,12 @@
 
 #include "platform/registry_text.hpp"
 #include "support/text.hpp"
+#include "testing/host_links.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/setting_change_listener.hpp"
+
+#include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,17 +107,77 @@ TEST_F(UserPathTest, LongValueIsEditedWithoutTruncation) {
   EXPECT_EQ(stored(), platform::encode_expand_sz(list.substr(0, list.size() - 1)));
 }
 
-TEST_F(UserPathTest, UnreadableValueIsNeverReplaced) {
-  // A type number outside the standard ones (0 to 11) cannot be read as text.
-  const RegistryValue odd{12, platform::encode_sz(R"(C:\a)").data};
-  store(odd);
-  auto added = add_to_user_path(P);
-  ASSERT_FALSE(added);
-  EXPECT_EQ(added.error().message(), "lendo PATH do usuário");
-  auto removed = remove_from_user_path(P);
-  ASSERT_TRUE(removed);
-  EXPECT_FALSE(*removed);
-  EXPECT_EQ(stored(), odd);
+// The installation writes the entry as the folder was typed; the removal, given the folder as it
+// opens it, finds the entry in any spelling, and only that entry.
+TEST_F(UserPathTest, TheEntryIsFoundInAnySpellingOfItsFolder) {
+  const auto folder = profile.local_app_data / "Programs" / "Vantorin";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(profile.local_app_data / "Programs" / "Vantorin2");
+  const std::string text = path_to_text(folder);
+  const std::string programs = path_to_text(folder.parent_path());
+#ifdef _WIN32
+  std::string slashes = text;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const std::string short_form = path_to_text(testing::short_path_name(folder));
+  ASSERT_NE(short_form, text) << "no 8.3 name to test with";
+  const std::vector<std::string> spellings{slashes + "/", programs + "\\\\Vantorin", text + ".", text + ".\\",
+                                           short_form, to_lower(text)};
+#else
+  const std::vector<std::string> spellings{programs + "//Vantorin/", programs + "/./Vantorin", programs + "/../Programs/Vantorin"};
+#endif
+  // A neighbour whose name begins with the folder's stays.
+  const std::string others = path_to_text(folder.parent_path() / "Vantorin2") + ";C:\\a";
+  for (const auto& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    store(platform::encode_expand_sz(others));
+    auto added = add_to_user_path(text_to_path(spelling));
+    ASSERT_TRUE(added && *added);
+    ASSERT_EQ(stored(), platform::encode_expand_sz(others + ";" + spelling));  // as typed
+    // Already there, in whatever spelling it is asked for.
+    auto again = add_to_user_path(folder);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(*again);
+
+    auto removed = remove_from_user_path(folder);
+    ASSERT_TRUE(removed) << removed.error().chain();
+    EXPECT_TRUE(*removed);
+    EXPECT_EQ(stored(), platform::encode_expand_sz(others));
+  }
+}
+
+TEST_F(UserPathTest, AValueThatIsNotTextIsNeverRewritten) {
+  const auto multi_sz = [] {
+    // "C:\P", NUL, "C:\b", NUL, NUL: the folder is in it, but as text only its first string is.
+    auto data = platform::encode_sz(R"(C:\P)").data;
+    const auto second = platform::encode_sz(R"(C:\b)").data;
+    data.insert(data.end(), second.begin(), second.end());
+    data.push_back(0);
+    data.push_back(0);
+    return RegistryValue{platform::reg_multi_sz, data};
+  }();
+  struct Case {
+    RegistryValue value;
+    std::string type;
+  };
+  for (const auto& c : std::vector<Case>{
+           {multi_sz, "REG_MULTI_SZ (7)"},
+           {{platform::reg_binary, platform::encode_sz(R"(C:\P)").data}, "REG_BINARY (3)"},
+           {{platform::reg_dword, {1, 0, 0, 0}}, "REG_DWORD (4)"},
+           {{12, platform::encode_sz(R"(C:\P)").data}, "desconhecido (12)"},
+       }) {
+    SCOPED_TRACE(c.type);
+    store(c.value);
+    const std::string why = "lendo PATH do usuário: o valor Path do usuário é do tipo " + c.type +
+                            ", não texto (REG_SZ ou REG_EXPAND_SZ); ficou como estava";
+    auto added = add_to_user_path(text_to_path(R"(C:\novo)"));
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().chain(), why);
+    auto removed = remove_from_user_path(P);
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error().chain(), why);
+    // Type and data byte for byte.
+    EXPECT_EQ(stored(), c.value);
+  }
 }
 
 // The broadcast needs a window of the test's own to land in. Under Wine without a display none can
