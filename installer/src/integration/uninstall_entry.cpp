@@ -115,8 +115,10 @@ Result<std::optional<fs::path>> delete_uninstall_key_of(const fs::path& install_
 }
 
 bool is_in_install_folder(const fs::path& path, const fs::path& install_dir) {
+  // Compared by what each folder opens, so that an entry or a shortcut written in another spelling
+  // of the folder (a short name, a link) is still the one of this installation.
   for (fs::path folder = normal_folder(path); !folder.empty(); folder = folder.parent_path()) {
-    if (same_folder(folded_case(folder), folded_case(normal_folder(install_dir)))) return true;
+    if (opens_same_folder(folder, install_dir)) return true;
     if (folder == folder.parent_path()) break;
   }
   return false;

@@ -257,6 +257,33 @@ TEST(RemovalPipeline, RemovingAnOlderCopyLeavesTheCurrentInstallationsRegistrati
   EXPECT_FALSE(*old_on_path);
 }
 
+// The entry and the shortcuts were written in another spelling of the folder (its short name on
+// Windows, a link to its parent natively): they still name the folder being removed, and go.
+TEST(RemovalPipeline, RegistrationInAnotherSpellingOfTheFolderIsRemoved) {
+  Installed inst;
+#ifdef _WIN32
+  const fs::path spelling = testing::short_path_name(inst.dir);
+  if (spelling.empty() || spelling == inst.dir) GTEST_SKIP() << "no short name for " << path_to_text(inst.dir);
+#else
+  const testing::HostLink parent(inst.profile.home / "Programas", inst.dir.parent_path());
+  ASSERT_TRUE(parent.made);
+  const fs::path spelling = parent.path / inst.dir.filename();
+#endif
+  ASSERT_NE(path_to_text(spelling), path_to_text(inst.dir));
+  ASSERT_EQ(platform::file_identity(spelling), platform::file_identity(inst.dir));
+  ASSERT_TRUE(integration::create_shortcuts(spelling / "vantorin.exe", true));
+  ASSERT_TRUE(integration::write_uninstall_key({spelling, "1.2.3", 0, 10}));
+
+  const auto app = shell::memory::make_app();
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, false)));
+  const auto steps = steps_of(app);
+  EXPECT_EQ(steps[3], (Step{"remove_shortcuts", "ok", nullptr}));
+  EXPECT_EQ(steps[7], (Step{"remove_registry", "ok", nullptr}));
+  EXPECT_FALSE(integration::read_existing_install());
+  EXPECT_FALSE(inst.has_shortcut());
+  EXPECT_FALSE(fs::exists(inst.dir));
+}
+
 // The uninstall entry names a folder whose programs are gone (or the folder itself is gone): the
 // removal deregisters it all the same, and deletes the folder only when nothing else is in it.
 TEST(RemovalPipeline, AFolderTheEntryNamesIsDeregisteredEvenWithoutItsPrograms) {
