@@ -58,7 +58,7 @@ std::optional<int> relaunch_uninstaller(const fs::path& executable, const fs::pa
   if (!created) return std::nullopt;
   const fs::path& folder = *created;
   const fs::path copy = folder / staged_file_name;
-  // A copy left by an earlier run is replaced. A temporary folder too full for the whole copy
+  // The copy takes its name only once it is whole: a temporary folder too full for the whole copy
   // leaves no fragment of it to be started.
   fs::path replaced = copy;
   replaced += ".old";
