@@ -1,6 +1,6 @@
 #pragma once
 // The window host seam: the application handle, its windows, events to the page, the folder
-// dialog and the event loop. Each binary links exactly one host (webkitgtk, stdio or memory).
+// dialog and the event loop. Each binary links exactly one host (webview2, webkitgtk, stdio or memory).
 // Every operation may be called from any thread; a host marshals to its main thread as needed.
 
 #include "support/error.hpp"
