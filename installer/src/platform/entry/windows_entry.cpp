@@ -1,5 +1,6 @@
 // The Windows entry point: the command line arrives as UTF-16.
 #include "platform/arguments.hpp"
+#include "platform/windows/program_job.hpp"
 #include "support/text.hpp"
 
 #include <string_view>
@@ -25,5 +26,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::u16string_view wide(reinterpret_cast<const char16_t*>(argv[i]));
     arguments.push_back({vantorin::utf16_to_utf8(wide), valid_utf16(wide)});
   }
-  return vantorin::program_main(std::move(arguments));
+  const int code = vantorin::program_main(std::move(arguments));
+  // The end of the program waits for a child being created and lets no other start.
+  vantorin::platform::end_child_creation();
+  return code;
 }

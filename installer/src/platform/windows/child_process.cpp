@@ -83,6 +83,8 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
   std::wstring command_line = join_windows_command_line(words);
 
   const bool in_job = lifetime == ChildLifetime::ends_with_program;
+  const auto creating = in_job ? hold_child_creation() : std::unique_lock<std::mutex>();
+  if (in_job && !creating.owns_lock()) return fail(os_error(ERROR_PROCESS_ABORTED));
   PROCESS_INFORMATION info{};
   // Such a child starts suspended and runs only once it is in the job, so that nothing it starts
   // escapes the job either.

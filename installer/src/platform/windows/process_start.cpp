@@ -52,6 +52,8 @@ Result<OwnedHandle> create_hidden(const fs::path& program, std::wstring command_
   // deleted is held as a working folder.
   const auto system_folders = system_program_folders();
   const std::wstring folder = system_folders.empty() ? std::wstring() : system_folders.front().wstring();
+  const auto creating = ends_with_program ? hold_child_creation() : std::unique_lock<std::mutex>();
+  if (ends_with_program && !creating.owns_lock()) return fail(os_error(ERROR_PROCESS_ABORTED));
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |

@@ -2,6 +2,22 @@
 
 namespace vantorin::platform {
 
+namespace {
+std::mutex creation;
+bool ending = false;  // guarded by `creation`
+}  // namespace
+
+std::unique_lock<std::mutex> hold_child_creation() {
+  std::unique_lock held(creation);
+  if (ending) held.unlock();
+  return held;
+}
+
+void end_child_creation() {
+  std::lock_guard held(creation);
+  ending = true;
+}
+
 HANDLE program_job() {
   static const HANDLE job = [] {
     HANDLE created = CreateJobObjectW(nullptr, nullptr);
