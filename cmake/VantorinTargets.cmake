@@ -3,7 +3,7 @@
 set(VANTORIN_WARNINGS -Wall -Wextra -Werror)
 
 set(VANTORIN_WINE_PROFILE_TESTS integration_tests uninstall_tests install_tests commands_tests main_tests
-    webview2_tests deps_tests update_tests platform_tests)
+    webview_runtime_tests deps_tests update_tests platform_tests)
 
 if(WIN32)
   set(VANTORIN_OS windows)

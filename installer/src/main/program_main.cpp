@@ -19,7 +19,7 @@
 #include "uninstall/run_arguments.hpp"
 #include "uninstall/staging.hpp"
 #include "update/apply.hpp"
-#include "webview2/ensure_webview2.hpp"
+#include "webview_runtime/ensure_webview2.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -102,7 +102,7 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
     if (silent) return silent_removal(arguments);
   }
 
-  webview2::ensure_webview2(silent);
+  webview_runtime::ensure_webview2(silent);
 
   const auto mutex_name = integration::single_instance_mutex_name(main::app_identifier());
   if (!integration::acquire_single_instance(mutex_name, single_instance_wait_ms)) {

@@ -1,4 +1,4 @@
-#include "webview2/ensure_webview2.hpp"
+#include "webview_runtime/ensure_webview2.hpp"
 
 #include "deps/powershell.hpp"
 #include "platform/program_lookup.hpp"
@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-namespace vantorin::webview2 {
+namespace vantorin::webview_runtime {
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,4 +142,4 @@ TEST_F(InstallRuntimeTest, ABootstrapperWhoseSignatureFailsIsDeletedUnstarted) {
 }
 
 }  // namespace
-}  // namespace vantorin::webview2
+}  // namespace vantorin::webview_runtime

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantorin::webview2 {
+namespace vantorin::webview_runtime {
 
 // Microsoft's fixed link to the evergreen bootstrapper, and its WebView2 page for a manual install.
 inline constexpr std::string_view bootstrapper_url = "https://go.microsoft.com/fwlink/p/?LinkId=2124703";
@@ -31,4 +31,4 @@ bool install_runtime(const std::filesystem::path& temp_folder);
 // failure box (also when silent) and ends the process with code 1. `silent` leaves out the notice.
 void ensure_webview2(bool silent);
 
-}  // namespace vantorin::webview2
+}  // namespace vantorin::webview_runtime

@@ -1,4 +1,4 @@
-#include "webview2/ensure_webview2.hpp"
+#include "webview_runtime/ensure_webview2.hpp"
 
 #include "deps/powershell.hpp"
 #include "integration/message_box.hpp"
@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-namespace vantorin::webview2 {
+namespace vantorin::webview_runtime {
 
 namespace fs = std::filesystem;
 
@@ -62,4 +62,4 @@ void ensure_webview2(bool silent) {
   platform::exit_process(1);
 }
 
-}  // namespace vantorin::webview2
+}  // namespace vantorin::webview_runtime
