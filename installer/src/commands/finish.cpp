@@ -19,7 +19,7 @@ void finish(const shell::AppHandle& app, SetupState& state, bool launch) {
       (void)platform::start_detached(*state.install_dir / "vantorin.exe", {}, *state.install_dir);
     }
   }
-  if (!shell::has_window(app, "main")) {
+  if (!shell::has_window(app, shell::main_window_label)) {
     if (removal) uninstall::exit_setup();
     else platform::exit_process(0);
     return;

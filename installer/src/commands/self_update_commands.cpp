@@ -17,7 +17,7 @@ asio::awaitable<void> self_update_check_command(shell::AppHandle, SharedState, s
 }
 
 bool hand_over_to_new_setup(const shell::AppHandle& app) {
-  if (!shell::has_window(app, "main")) {
+  if (!shell::has_window(app, shell::main_window_label)) {
     platform::exit_process(0);
     return false;
   }

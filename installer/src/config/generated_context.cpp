@@ -3,6 +3,7 @@
 #include "build_version.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/page_scripts.hpp"
+#include "shell/shell.hpp"
 
 #include <utility>
 
@@ -12,7 +13,7 @@ namespace {
 
 shell::MainWindowSettings main_window_settings() {
   return {
-      .label = "main",
+      .label = shell::main_window_label,
       .created_at_start = true,
       .page = "index.html",
       .title = "Vantorin Setup",

@@ -1,5 +1,6 @@
 #include "events/emit.hpp"
 
+#include "events/event_names.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -98,7 +99,7 @@ void emit_event(const MaybeApp& app, std::string_view name, json payload) {
 }
 
 void emit_step(const MaybeApp& app, StepId id, StepStatus status, std::optional<std::string> detail) {
-  emit_event(app, "setup://step", step_payload(id, status, detail));
+  emit_event(app, step_event, step_payload(id, status, detail));
 }
 
 std::uint64_t log_timestamp_ms(std::chrono::system_clock::time_point now) {
@@ -113,7 +114,7 @@ std::uint64_t log_timestamp_ms(std::chrono::system_clock::time_point now) {
 void emit_log_line(const MaybeApp& app, StepId id, std::string_view stream, std::string_view line) {
   if (trim(line).empty()) return;
   const auto ts = log_timestamp_ms(std::chrono::system_clock::now());
-  emit_event(app, "setup://log", log_payload(id, stream, line, ts));
+  emit_event(app, log_event, log_payload(id, stream, line, ts));
 }
 
 void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
@@ -127,22 +128,22 @@ void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
         log_payload_text(id, stream, line, log_timestamp_ms(std::chrono::system_clock::now())));
   }
   if (payloads.empty()) return;
-  (void)shell::emit_each(*app, "setup://log", payloads);
+  (void)shell::emit_each(*app, log_event, payloads);
 }
 
 void emit_progress(const MaybeApp& app, StepId id, std::optional<double> pct,
                    std::optional<std::string> msg) {
-  emit_event(app, "setup://progress", progress_payload(id, pct, msg));
+  emit_event(app, progress_event, progress_payload(id, pct, msg));
 }
 
 void emit_done(const MaybeApp& app, std::string_view install_dir, std::uint64_t elapsed_ms,
                const std::vector<std::string>& warnings) {
-  emit_event(app, "setup://done", done_payload(install_dir, elapsed_ms, warnings));
+  emit_event(app, done_event, done_payload(install_dir, elapsed_ms, warnings));
 }
 
 void emit_error(const MaybeApp& app, StepId id, std::string_view message,
                 const std::vector<std::string>& log_tail) {
-  emit_event(app, "setup://error", error_payload(id, message, log_tail));
+  emit_event(app, error_event, error_payload(id, message, log_tail));
 }
 
 void fail_step(const MaybeApp& app, StepId id, Error error) {

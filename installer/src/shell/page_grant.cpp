@@ -1,5 +1,7 @@
 #include "shell/page_grant.hpp"
 
+#include "shell/shell.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -111,7 +113,7 @@ constexpr std::array<std::string_view, 95> granted_operations{
 };
 static_assert(std::is_sorted(granted_operations.begin(), granted_operations.end()));
 
-constexpr std::array<std::string_view, 1> granted_windows{"main"};
+constexpr std::array<std::string_view, 1> granted_windows{main_window_label};
 
 }  // namespace
 

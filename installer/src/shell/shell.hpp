@@ -21,6 +21,9 @@
 
 namespace vantorin::shell {
 
+// The label of the program's one window.
+inline constexpr std::string_view main_window_label = "main";
+
 struct Host;  // defined by the host that the binary links
 struct SetupContext;  // shell/setup_context.hpp
 
@@ -46,7 +49,7 @@ struct Invoke {
   std::string command;
   std::variant<nlohmann::json, std::vector<std::uint8_t>> payload;
   Responder responder;
-  std::string window_label = "main";
+  std::string window_label{main_window_label};
 };
 
 enum class WindowEventKind { close_requested, destroyed };

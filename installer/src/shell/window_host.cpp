@@ -43,10 +43,10 @@ void run_shell_operation(const PageCallHost& host, const std::string& operation,
     }
     resolve(responder, id);
   } else if (operation == "shell:window|minimize") {
-    (void)minimize_window(host.app, "main");
+    (void)minimize_window(host.app, main_window_label);
     resolve(responder, nullptr);
   } else if (operation == "shell:window|start_dragging") {
-    (void)start_dragging(host.app, "main");
+    (void)start_dragging(host.app, main_window_label);
     resolve(responder, nullptr);
   } else if (operation == "shell:window|toggle_maximize") {
     if (host.toggle_maximize) host.toggle_maximize();
@@ -118,7 +118,7 @@ void take_page_call(const PageCallHost& host, const json& message, bool from_loc
   json args = message.contains("args") ? message["args"] : json::object();
 
   if (is_shell_operation(command)) {
-    if (auto refused = check_page_call(host.spec.context->grant, {command, "main", from_local_page})) {
+    if (auto refused = check_page_call(host.spec.context->grant, {command, main_window_label, from_local_page})) {
       reject(responder, *refused);
       return;
     }
@@ -130,7 +130,7 @@ void take_page_call(const PageCallHost& host, const json& message, bool from_loc
     reject(responder, fmt::format("Command {} not allowed by ACL", command));
     return;
   }
-  Invoke call{command, std::move(args), std::move(responder), "main"};
+  Invoke call{command, std::move(args), std::move(responder), std::string(main_window_label)};
   const bool known = host.spec.on_invoke && host.spec.on_invoke(host.app, call);
   if (!known) reject(call.responder, fmt::format("Command {} not found", command));
 }
@@ -142,10 +142,10 @@ Result<void> on_window(const AppHandle& app, std::string_view label, std::functi
 }
 
 void request_close(const AppHandle& app, const WindowEventHandler& on_window_event) {
-  if (!has_window(app, "main")) return;
+  if (!has_window(app, main_window_label)) return;
   auto answer = CloseAnswer::allow;
-  if (on_window_event) answer = on_window_event(app, {"main", WindowEventKind::close_requested});
-  if (answer == CloseAnswer::allow) (void)destroy_window(app, "main");
+  if (on_window_event) answer = on_window_event(app, {std::string(main_window_label), WindowEventKind::close_requested});
+  if (answer == CloseAnswer::allow) (void)destroy_window(app, main_window_label);
 }
 
 }  // namespace vantorin::shell

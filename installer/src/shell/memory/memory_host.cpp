@@ -13,7 +13,7 @@ struct Host {
   std::mutex lock;
   std::vector<memory::RecordedEvent> events;
   std::vector<memory::WindowCall> window_calls;
-  std::set<std::string, std::less<>> windows{"main"};
+  std::set<std::string, std::less<>> windows{std::string(main_window_label)};
   std::deque<std::function<void(std::optional<std::filesystem::path>)>> dialogs;
   bool failing = false;
   bool keeping = true;

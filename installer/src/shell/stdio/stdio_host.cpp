@@ -30,7 +30,7 @@ namespace vantorin::shell {
 struct Host {
   MainQueue queue;
   std::mutex lock;  // guards the fields below and the order of output lines
-  std::set<std::string, std::less<>> windows{"main"};
+  std::set<std::string, std::less<>> windows{std::string(main_window_label)};
   std::deque<std::function<void(std::optional<std::filesystem::path>)>> dialogs;
   RunSpec spec;
 };
@@ -98,11 +98,11 @@ void handle_call(const AppHandle& app, const json& message) {
 }
 
 void handle_close_request(const AppHandle& app) {
-  if (!has_window(app, "main")) return;
+  if (!has_window(app, main_window_label)) return;
   auto answer = CloseAnswer::allow;
   if (app.host->spec.on_window_event)
-    answer = app.host->spec.on_window_event(app, {"main", WindowEventKind::close_requested});
-  if (answer == CloseAnswer::allow) (void)destroy_window(app, "main");
+    answer = app.host->spec.on_window_event(app, {std::string(main_window_label), WindowEventKind::close_requested});
+  if (answer == CloseAnswer::allow) (void)destroy_window(app, main_window_label);
 }
 
 void handle_dialog_result(const AppHandle& app, const json& value) {

@@ -68,7 +68,7 @@ void window_destroyed(GtkWidget*, gpointer data) {
   host.view = nullptr;
   host.window_alive = false;
   if (host.spec.on_window_event) {
-    host.spec.on_window_event(handle_of(host), {"main", WindowEventKind::destroyed});
+    host.spec.on_window_event(handle_of(host), {std::string(main_window_label), WindowEventKind::destroyed});
   }
   if (gtk_main_level() > 0) gtk_main_quit();
 }

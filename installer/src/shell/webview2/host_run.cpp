@@ -87,7 +87,7 @@ void window_destroyed(Host& host) {
   host.environment.reset();
   host.window = nullptr;
   if (host.spec.on_window_event) {
-    host.spec.on_window_event(handle_of(host), {"main", WindowEventKind::destroyed});
+    host.spec.on_window_event(handle_of(host), {std::string(main_window_label), WindowEventKind::destroyed});
   }
   PostQuitMessage(0);
 }

@@ -19,7 +19,7 @@ Result<void> window_op(const AppHandle& app, std::string_view label, std::functi
 }  // namespace
 
 bool has_window(const AppHandle& app, std::string_view label) {
-  return label == "main" && app.host->window_alive;
+  return label == main_window_label && app.host->window_alive;
 }
 
 Result<void> show_window(const AppHandle& app, std::string_view label) {

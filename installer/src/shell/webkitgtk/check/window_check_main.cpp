@@ -40,8 +40,8 @@ int main() {
   spec.context = &context;
   spec.on_invoke = [&](const shell::AppHandle& app, shell::Invoke& call) {
     if (call.command != "show_window") return dispatcher(app, call);
-    (void)shell::show_window(app, "main");
-    (void)shell::focus_window(app, "main");
+    (void)shell::show_window(app, shell::main_window_label);
+    (void)shell::focus_window(app, shell::main_window_label);
     report("show_window");
     shell::resolve(call.responder, nullptr);
     return true;
@@ -54,7 +54,7 @@ int main() {
     std::thread([app] {
       std::this_thread::sleep_for(std::chrono::milliseconds(210));
       report("destroy");
-      (void)shell::destroy_window(app, "main");
+      (void)shell::destroy_window(app, shell::main_window_label);
     }).detach();
     return shell::CloseAnswer::prevent;
   };
