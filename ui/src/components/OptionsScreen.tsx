@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { CircleCheck, CircleDashed, FolderOpen } from 'lucide-react';
-import { invokeCommand } from '../bridge';
+import { pickInstallDir } from '../commands';
 import {
   buildInstallOptions,
   choicesFromOptions,
@@ -65,7 +65,7 @@ export function OptionsScreen({ plan, initial, onBack, onInstall }: OptionsScree
   const ghFound = gh?.found === true;
 
   const pick = () => {
-    invokeCommand('pick_install_dir').then(
+    pickInstallDir().then(
       (answer) => {
         const folder = folderFromPick(answer);
         if (folder !== null) set({ folder });

@@ -1,5 +1,5 @@
 import { Minus, X } from 'lucide-react';
-import { closeWindow, minimizeWindow } from '../bridge';
+import { closeWindow, minimizeWindow } from '../commands';
 
 /** The bare drag-region attribute of the window host (docs/page-bridge.md). */
 const drag = { 'data-vantorin-drag-region': '' } as const;
