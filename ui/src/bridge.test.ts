@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { closeWindow, errorText, invokeCommand, listenEvent, minimizeWindow, NO_BRIDGE_MESSAGE } from './bridge';
+import { errorText, invokeCommand, listenEvent, NO_BRIDGE_MESSAGE } from './bridge';
+import { closeWindow, minimizeWindow } from './commands';
 import { install, makeBridge, reject } from './test/fakeBridge';
 
 describe('bridge functions', () => {
@@ -50,20 +51,5 @@ describe('bridge functions', () => {
     un();
     b.emit('setup://step', { id: 'claude' });
     expect(got).toEqual([{ id: 'git' }]);
-  });
-
-  it('window operations reach the current window', () => {
-    const b = install(makeBridge());
-    minimizeWindow();
-    closeWindow();
-    expect(b.windowCalls).toEqual(['minimize', 'close']);
-  });
-
-  it('a bridge without its window facility: nothing happens', () => {
-    const b = makeBridge();
-    delete (b.bridge as { window?: unknown }).window;
-    install(b);
-    expect(() => minimizeWindow()).not.toThrow();
-    expect(() => closeWindow()).not.toThrow();
   });
 });

@@ -70,7 +70,11 @@ export function listenEvent<E extends EventName>(name: E, handler: (payload: Eve
   return b.event.listen(name, (e) => handler(e.payload as Events[E]));
 }
 
-function windowOp(op: 'minimize' | 'close'): void {
+/**
+ * Asks the window facility for `op`, if the bridge has one; a missing facility or a refusal
+ * changes nothing on the page.
+ */
+export function windowOperation(op: 'minimize' | 'close'): void {
   const w = getBridge()?.window;
   const fn = w?.[op];
   if (typeof fn !== 'function') return;
@@ -79,12 +83,4 @@ function windowOp(op: 'minimize' | 'close'): void {
   } catch {
     // a refused window operation changes nothing on the page
   }
-}
-
-export function minimizeWindow(): void {
-  windowOp('minimize');
-}
-
-export function closeWindow(): void {
-  windowOp('close');
 }

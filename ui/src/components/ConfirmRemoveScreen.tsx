@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Trash2 } from 'lucide-react';
-import { closeWindow } from '../bridge';
+import { closeWindow } from '../commands';
 import type { SetupPlan } from '../types';
 import { CheckOption } from './CheckOption';
 import { DangerButton } from './DangerButton';

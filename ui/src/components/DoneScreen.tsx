@@ -1,13 +1,12 @@
 import { useEffect, useRef, useState } from 'react';
-import { m } from 'framer-motion';
 import { Check } from 'lucide-react';
 import { elapsedText } from '../logic';
 import { chimeDone } from '../sound';
 import type { DoneEvent, Mode } from '../types';
+import { Breathing } from './Breathing';
+import { Entrance } from './Entrance';
 import { PrimaryButton } from './PrimaryButton';
 import { SecondaryButton } from './SecondaryButton';
-
-const EASE = [0.16, 1, 0.3, 1] as const;
 
 export interface DoneScreenProps {
   mode: Mode;
@@ -39,26 +38,21 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
   // and the buttons stay in view.
   return (
     <div className="flex h-full flex-col items-center justify-center gap-5 px-10 py-5 text-center">
-      <m.div
-        className="shrink-0"
-        initial={{ scale: 0.6, opacity: 0 }}
-        animate={{ scale: 1, opacity: 1 }}
-        transition={{ duration: 0.5, ease: EASE }}
-      >
-        <div
-          className="breathe flex h-16 w-16 items-center justify-center rounded-full bg-[rgba(var(--ok-rgb),0.15)]"
-          style={{ animationDuration: '3s' }}
+      <Entrance className="shrink-0" from={{ scale: 0.6 }} duration={0.5}>
+        <Breathing
+          className="flex h-16 w-16 items-center justify-center rounded-full bg-[rgba(var(--ok-rgb),0.15)]"
+          period="3s"
         >
           <Check size={30} strokeWidth={2.2} className="text-ok" />
-        </div>
-      </m.div>
+        </Breathing>
+      </Entrance>
 
-      <m.div
+      <Entrance
         data-testid="done-text"
         className="flex min-h-0 w-full flex-col items-center gap-1.5 overflow-y-auto"
-        initial={{ opacity: 0, y: 8 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ delay: 0.12, duration: 0.35, ease: EASE }}
+        from={{ y: 8 }}
+        delay={0.12}
+        duration={0.35}
       >
         <h1 className="text-[19px] font-[650] tracking-tight text-ink">
           {install ? 'Vantorin instalado' : 'Vantorin removido'}
@@ -89,14 +83,9 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
             <div className="text-[10.5px] text-muted">O verificador do próprio app pode concluir o que faltou.</div>
           </div>
         )}
-      </m.div>
+      </Entrance>
 
-      <m.div
-        className="flex shrink-0 items-center gap-2.5"
-        initial={{ opacity: 0, y: 8 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ delay: 0.24, duration: 0.35, ease: EASE }}
-      >
+      <Entrance className="flex shrink-0 items-center gap-2.5" from={{ y: 8 }} delay={0.24} duration={0.35}>
         {install ? (
           <>
             <SecondaryButton onClick={once(onClose)} disabled={closing}>
@@ -111,7 +100,7 @@ export function DoneScreen({ mode, done, onLaunch, onClose }: DoneScreenProps) {
             Fechar
           </PrimaryButton>
         )}
-      </m.div>
+      </Entrance>
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { CircleCheck, CircleDashed, FolderOpen } from 'lucide-react';
-import { invokeCommand } from '../bridge';
+import { pickInstallDir } from '../commands';
 import {
   buildInstallOptions,
   choicesFromOptions,
@@ -51,6 +51,45 @@ function DepTile({ plan, id, name }: { plan: SetupPlan; id: StepId; name: string
   );
 }
 
+/** The options' switches, in the order of their grid. */
+interface SwitchEntry {
+  choice: 'desktop' | 'path' | 'node' | 'gh';
+  label: string;
+  /** What it does; a tool the plan found shows its version instead. */
+  hint: string;
+  /** A tool the installation adds only while the plan has not found it. */
+  tool?: StepId;
+}
+
+const SWITCHES: SwitchEntry[] = [
+  { choice: 'desktop', label: 'Atalho na Área de trabalho', hint: 'O Menu Iniciar sempre recebe um.' },
+  { choice: 'path', label: 'Comando `vantorin` no terminal', hint: 'Adiciona ao PATH — `vantorin .` abre a pasta atual.' },
+  { choice: 'node', tool: 'node', label: 'Node.js LTS (opcional)', hint: 'Necessário para MCP servers via npx.' },
+  { choice: 'gh', tool: 'gh', label: 'GitHub CLI (opcional)', hint: 'PRs e issues direto pelo squad.' },
+];
+
+interface SwitchProps {
+  plan: SetupPlan;
+  entry: SwitchEntry;
+  checked: boolean;
+  onChange: (value: boolean) => void;
+}
+
+/** One switch; a tool the plan found is unticked and disabled. */
+function Switch({ plan, entry, checked, onChange }: SwitchProps) {
+  const dep = entry.tool ? findDep(plan.deps, entry.tool) : undefined;
+  const found = dep?.found === true;
+  return (
+    <CheckOption
+      checked={found ? false : checked}
+      disabled={found}
+      onChange={onChange}
+      label={entry.label}
+      hint={found ? `já instalado (${dep?.version ?? 'ok'})` : entry.hint}
+    />
+  );
+}
+
 function delay(ms: number) {
   return { animationDelay: `${ms}ms` };
 }
@@ -59,13 +98,8 @@ export function OptionsScreen({ plan, initial, onBack, onInstall }: OptionsScree
   const [c, setC] = useState<OptionChoices>(() => (initial ? choicesFromOptions(plan, initial) : initialChoices(plan)));
   const set = (patch: Partial<OptionChoices>) => setC((prev) => ({ ...prev, ...patch }));
 
-  const node = findDep(plan.deps, 'node');
-  const gh = findDep(plan.deps, 'gh');
-  const nodeFound = node?.found === true;
-  const ghFound = gh?.found === true;
-
   const pick = () => {
-    invokeCommand('pick_install_dir').then(
+    pickInstallDir().then(
       (answer) => {
         const folder = folderFromPick(answer);
         if (folder !== null) set({ folder });
@@ -104,32 +138,15 @@ export function OptionsScreen({ plan, initial, onBack, onInstall }: OptionsScree
       </div>
 
       <div className="anim-rise grid grid-cols-2 gap-2" style={delay(120)}>
-        <CheckOption
-          checked={c.desktop}
-          onChange={(v) => set({ desktop: v })}
-          label="Atalho na Área de trabalho"
-          hint="O Menu Iniciar sempre recebe um."
-        />
-        <CheckOption
-          checked={c.path}
-          onChange={(v) => set({ path: v })}
-          label="Comando `vantorin` no terminal"
-          hint="Adiciona ao PATH — `vantorin .` abre a pasta atual."
-        />
-        <CheckOption
-          checked={nodeFound ? false : c.node}
-          disabled={nodeFound}
-          onChange={(v) => set({ node: v })}
-          label="Node.js LTS (opcional)"
-          hint={nodeFound ? `já instalado (${node?.version ?? 'ok'})` : 'Necessário para MCP servers via npx.'}
-        />
-        <CheckOption
-          checked={ghFound ? false : c.gh}
-          disabled={ghFound}
-          onChange={(v) => set({ gh: v })}
-          label="GitHub CLI (opcional)"
-          hint={ghFound ? `já instalado (${gh?.version ?? 'ok'})` : 'PRs e issues direto pelo squad.'}
-        />
+        {SWITCHES.map((entry) => (
+          <Switch
+            key={entry.choice}
+            plan={plan}
+            entry={entry}
+            checked={c[entry.choice]}
+            onChange={(v) => set({ [entry.choice]: v })}
+          />
+        ))}
       </div>
 
       {plan.app_running && (

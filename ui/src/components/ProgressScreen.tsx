@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
 import { overallPercent } from '../logic';
-import type { RunError } from '../hooks/useRunOutcome';
 import type { LogFeed } from '../hooks/useLog';
+import type { RunError } from '../state/flow';
 import type { Row, StepProgress, StepRecords } from '../types';
 import { LiveLogView } from './LogView';
 import { SecondaryButton } from './SecondaryButton';

@@ -2,18 +2,8 @@ import { Suspense, use } from 'react';
 import { AnimatePresence, m } from 'framer-motion';
 import { progressTitle } from '../logic';
 import { EASE_OUT_EXPO } from '../motion';
-import type { LogFeed } from '../hooks/useLog';
-import type {
-  DoneEvent,
-  InstallOptions,
-  Row,
-  ScreenId,
-  SetupPlan,
-  StepProgress,
-  StepRecords,
-  UpdateInfo,
-} from '../types';
-import type { RunError } from '../hooks/useRunOutcome';
+import type { SetupState } from '../hooks/useSetupFlow';
+import type { SelfUpdate } from '../hooks/useSelfUpdate';
 import { BootView } from './BootView';
 import { WelcomeScreen } from './WelcomeScreen';
 
@@ -28,45 +18,26 @@ function useLaterScreens(): LaterScreens {
   return later ?? use(laterLoaded);
 }
 
-export interface ScreenRouterProps {
-  screen: ScreenId;
-  setScreen(screen: ScreenId): void;
-  plan: SetupPlan | null;
-  bootError: string | null;
-  selfUpdate: UpdateInfo | null;
-  updatePending: boolean;
-  applyUpdate(offer: UpdateInfo): void;
-  rows: Row[];
-  steps: StepRecords;
-  progress: StepProgress;
-  log: LogFeed;
-  done: DoneEvent | null;
-  error: RunError | null;
-  beginInstall(opts: InstallOptions): void;
-  beginRemoval(removeUserData: boolean): void;
-  onRetry(): void;
-  backToOptions(): void;
-  backToWelcome(): void;
-  /** The choices the options screen opens with (none: the plan's defaults). */
-  keptOptions: InstallOptions | null;
-  finish(launch: boolean): void;
+export interface ScreenRouterProps extends SetupState {
+  update: SelfUpdate;
 }
 
-/** The screen for `screen`; one that needs the plan (or the done payload) shows nothing without it. */
+/** The screen for the flow's screen; one that needs the plan (or the done payload) shows nothing without it. */
 function ScreenFor(p: ScreenRouterProps): React.ReactNode {
-  const { plan } = p;
-  switch (p.screen) {
+  const { flow, controls } = p;
+  const { plan } = flow;
+  switch (flow.screen) {
     case 'boot':
-      return <BootView bootError={p.bootError} />;
+      return <BootView bootError={flow.bootError} />;
     case 'welcome':
       return (
         plan && (
           <WelcomeScreen
             plan={plan}
-            selfUpdate={p.selfUpdate}
-            updatePending={p.updatePending}
-            onApplyUpdate={p.applyUpdate}
-            onContinue={() => p.setScreen('options')}
+            selfUpdate={p.offer}
+            updatePending={p.update.pending}
+            onApplyUpdate={p.update.apply}
+            onContinue={controls.toOptions}
           />
         )
       );
@@ -75,37 +46,49 @@ function ScreenFor(p: ScreenRouterProps): React.ReactNode {
   }
 }
 
-function LaterScreenFor(p: ScreenRouterProps): React.ReactNode {
-  const { plan } = p;
+function LaterScreenFor({ flow, controls, rows, log }: ScreenRouterProps): React.ReactNode {
+  const { plan, screen, done } = flow;
   const { ConfirmRemoveScreen, DoneScreen, OptionsScreen, ProgressScreen } = useLaterScreens();
-  switch (p.screen) {
+  switch (screen) {
     case 'options':
       return (
-        plan && <OptionsScreen plan={plan} initial={p.keptOptions} onBack={p.backToWelcome} onInstall={p.beginInstall} />
+        plan && (
+          <OptionsScreen
+            plan={plan}
+            initial={flow.keptOptions}
+            onBack={controls.backToWelcome}
+            onInstall={controls.beginInstall}
+          />
+        )
       );
     case 'install':
     case 'removing':
       return (
         <ProgressScreen
-          title={progressTitle(p.screen, plan)}
-          rows={p.rows}
-          steps={p.steps}
-          progress={p.progress}
-          log={p.log}
-          error={p.error}
-          onRetry={p.onRetry}
-          onBack={p.screen === 'install' ? p.backToOptions : undefined}
+          title={progressTitle(screen, plan)}
+          rows={rows}
+          steps={flow.steps}
+          progress={flow.progress}
+          log={log}
+          error={flow.error}
+          onRetry={controls.retry}
+          onBack={screen === 'install' ? controls.backToOptions : undefined}
         />
       );
     case 'done':
       return (
         plan &&
-        p.done && (
-          <DoneScreen mode={plan.mode} done={p.done} onLaunch={() => p.finish(true)} onClose={() => p.finish(false)} />
+        done && (
+          <DoneScreen
+            mode={plan.mode}
+            done={done}
+            onLaunch={() => controls.finish(true)}
+            onClose={() => controls.finish(false)}
+          />
         )
       );
     case 'confirm':
-      return plan && <ConfirmRemoveScreen plan={plan} onConfirm={p.beginRemoval} />;
+      return plan && <ConfirmRemoveScreen plan={plan} onConfirm={controls.beginRemoval} />;
     default:
       return null;
   }
@@ -120,8 +103,8 @@ export function ScreenRouter(props: ScreenRouterProps) {
     <main className="relative min-h-0 flex-1">
       <AnimatePresence mode="wait">
         <m.div
-          key={props.screen}
-          data-screen={props.screen}
+          key={props.flow.screen}
+          data-screen={props.flow.screen}
           className="h-full"
           initial={{ opacity: 0, y: 10 }}
           animate={{ opacity: 1, y: 0 }}

@@ -3,18 +3,13 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { MotionGlobalConfig } from 'framer-motion';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { NO_BRIDGE_MESSAGE } from '../bridge';
+import { chimes } from '../test/chimes';
 import { dep, install, makeBridge, makePlan, reject, type FakeBridge } from '../test/fakeBridge';
 import type { InstallOptions, SetupPlan } from '../types';
-import { coverScale, resetIntroForTests } from '../hooks/useIntro';
+import { resetIntroForTests } from '../hooks/useIntro';
 import { SetupApp } from './SetupApp';
 
-const chimes = vi.hoisted(() => ({ done: 0, error: 0, intro: 0 }));
-vi.mock('../sound', async (orig) => ({
-  ...(await orig<typeof import('../sound')>()),
-  chimeDone: () => void chimes.done++,
-  chimeError: () => void chimes.error++,
-  chimeIntro: () => void chimes.intro++,
-}));
+vi.mock('../sound', async (original) => (await import('../test/chimes')).countedSound(original));
 
 const REFUSAL =
   'a pasta C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin já contém outros arquivos; escolha uma pasta vazia, nova ou de uma instalação do Vantorin';
@@ -104,10 +99,6 @@ describe('start-up', () => {
   it('a failing show_window is ignored', async () => {
     start(makePlan(), { show_window: reject('x') });
     await waitFor(() => expect(chimes.intro).toBe(1));
-  });
-
-  it('the cover scale of a 780 × 560 window is about 12.5', () => {
-    expect(coverScale(780, 560)).toBeCloseTo(12.5, 1);
   });
 
   it('removal mode opens on the confirmation and never shows welcome', async () => {

@@ -1,28 +1,18 @@
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import { LazyMotion, domAnimation, m, useAnimationControls, useMotionValue } from 'framer-motion';
 import { useClosingFade } from '../hooks/useClosingFade';
 import { useIntro } from '../hooks/useIntro';
-import { useLog } from '../hooks/useLog';
-import { useRunController } from '../hooks/useRunController';
-import { useRunOutcome } from '../hooks/useRunOutcome';
-import { useRunSteps } from '../hooks/useRunSteps';
 import { useSelfUpdate } from '../hooks/useSelfUpdate';
-import { useStartup } from '../hooks/useStartup';
-import { buildRows, subtitleFor } from '../logic';
-import type { ScreenId } from '../types';
+import { useSetupFlow } from '../hooks/useSetupFlow';
+import { subtitleFor } from '../logic';
 import { ScreenRouter } from './ScreenRouter';
 import { Splash } from './Splash';
 import { TitleBar } from './TitleBar';
 
 export function SetupApp() {
-  const [screen, setScreen] = useState<ScreenId>('boot');
-
-  // Effects run in the order of these hooks: the five subscriptions are requested first, then the
-  // start-up calls.
-  const run = useRunSteps();
-  const log = useLog();
-  const outcome = useRunOutcome(() => setScreen('done'));
-  const startup = useStartup((plan) => setScreen(plan.mode === 'uninstall' ? 'confirm' : 'welcome'));
+  // First: its effects (the run's subscriptions, then the start-up calls) run before the others.
+  const setup = useSetupFlow();
+  const update = useSelfUpdate();
 
   const shell = useAnimationControls();
   // The shell's opacity is a motion value of its own from the start: a value that the controls
@@ -43,21 +33,6 @@ export function SetupApp() {
   const [shellFilled, setShellFilled] = useState(false);
   useLayoutEffect(() => setShellFilled(true), []);
 
-  const { reset: resetSteps } = run;
-  const { clearError, fail } = outcome;
-  const resetRun = useCallback(() => {
-    resetSteps();
-    clearError();
-  }, [resetSteps, clearError]);
-  const controller = useRunController({ screen, setScreen, resetRun, fail });
-  const selfUpdate = useSelfUpdate();
-
-  // The row list is recomputed only when the plan or the screen changes.
-  const { plan } = startup;
-  const { lastInstallOptions } = controller;
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const rows = useMemo(() => buildRows(plan, lastInstallOptions.current), [plan, screen]);
-
   // The page animates opacity and transforms, enters and exits, nothing else: the animation
   // features alone, without the layout and drag ones, which would only add to the first load.
   // Strict: a full `motion` component anywhere below is an error.
@@ -70,29 +45,8 @@ export function SetupApp() {
         style={{ opacity: shellOpacity, willChange: 'transform, opacity' }}
         animate={shell}
       >
-        {shellFilled && <TitleBar subtitle={subtitleFor(plan)} />}
-        {shellFilled && (
-          <ScreenRouter
-            screen={screen}
-            setScreen={setScreen}
-            {...startup}
-            updatePending={selfUpdate.pending}
-            applyUpdate={selfUpdate.apply}
-            rows={rows}
-            steps={run.steps}
-            progress={run.progress}
-            log={log}
-            done={outcome.done}
-            error={outcome.error}
-            beginInstall={controller.beginInstall}
-            beginRemoval={controller.beginRemoval}
-            onRetry={controller.onRetry}
-            backToOptions={controller.backToOptions}
-            backToWelcome={controller.backToWelcome}
-            keptOptions={controller.keptOptions.current}
-            finish={controller.finish}
-          />
-        )}
+        {shellFilled && <TitleBar subtitle={subtitleFor(setup.flow.plan)} />}
+        {shellFilled && <ScreenRouter {...setup} update={update} />}
       </m.div>
       {intro.visible && <Splash tile={intro.tile} overlay={intro.overlay} />}
     </LazyMotion>

@@ -1,5 +1,6 @@
 import { m } from 'framer-motion';
 import type { Intro } from '../hooks/useIntro';
+import { Breathing } from './Breathing';
 
 /** The intro layer: above everything, ignoring the pointer, one tile in the middle. */
 export function Splash({ tile, overlay }: Pick<Intro, 'tile' | 'overlay'>) {
@@ -11,10 +12,7 @@ export function Splash({ tile, overlay }: Pick<Intro, 'tile' | 'overlay'>) {
         initial={{ scale: 0.4, opacity: 0 }}
         animate={tile}
       >
-        <div
-          className="breathe absolute inset-4 rounded-[14px] [background:var(--aurora)]"
-          style={{ animationDuration: '2.4s' }}
-        />
+        <Breathing className="absolute inset-4 rounded-[14px] [background:var(--aurora)]" period="2.4s" />
         <m.div
           className="absolute inset-0 rounded-[24px] [background:var(--aurora)]"
           initial={{ opacity: 0 }}

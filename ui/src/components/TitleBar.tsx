@@ -1,8 +1,34 @@
+import type { ReactNode } from 'react';
 import { Minus, X } from 'lucide-react';
-import { closeWindow, minimizeWindow } from '../bridge';
+import { closeWindow, minimizeWindow } from '../commands';
 
 /** The bare drag-region attribute of the window host (docs/page-bridge.md). */
 const drag = { 'data-vantorin-drag-region': '' } as const;
+
+interface WindowButtonProps {
+  label: string;
+  hover: string;
+  onClick(): void;
+  children: ReactNode;
+}
+
+/** A window button at the bar's right end; `hover` gives its colours under the pointer. */
+function WindowButton({ label, hover, onClick, children }: WindowButtonProps) {
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      onClick={onClick}
+      className={
+        'flex h-full w-11 cursor-default items-center justify-center text-muted transition-colors ' +
+        `duration-(--t-fast) ${hover}`
+      }
+    >
+      {children}
+    </button>
+  );
+}
 
 export function TitleBar({ subtitle }: { subtitle: string }) {
   return (
@@ -23,30 +49,12 @@ export function TitleBar({ subtitle }: { subtitle: string }) {
       </span>
       <div {...drag} className="flex-1 self-stretch" />
       <div className="flex self-stretch">
-        <button
-          type="button"
-          aria-label="Minimizar"
-          title="Minimizar"
-          onClick={() => minimizeWindow()}
-          className={
-            'flex h-full w-11 cursor-default items-center justify-center text-muted transition-colors ' +
-            'duration-(--t-fast) hover:bg-surface-2 hover:text-ink'
-          }
-        >
+        <WindowButton label="Minimizar" hover="hover:bg-surface-2 hover:text-ink" onClick={minimizeWindow}>
           <Minus size={14} strokeWidth={1.8} />
-        </button>
-        <button
-          type="button"
-          aria-label="Fechar"
-          title="Fechar"
-          onClick={() => closeWindow()}
-          className={
-            'flex h-full w-11 cursor-default items-center justify-center text-muted transition-colors ' +
-            'duration-(--t-fast) hover:bg-err hover:text-white'
-          }
-        >
+        </WindowButton>
+        <WindowButton label="Fechar" hover="hover:bg-err hover:text-white" onClick={closeWindow}>
           <X size={15} strokeWidth={1.8} />
-        </button>
+        </WindowButton>
       </div>
     </header>
   );

@@ -1,12 +1,12 @@
 import { Fragment } from 'react';
-import { AnimatePresence, m } from 'framer-motion';
+import { AnimatePresence } from 'framer-motion';
 import { ArrowDownToLine } from 'lucide-react';
 import { bannerPieces, welcomeTexts } from '../logic';
 import type { SetupPlan, UpdateInfo } from '../types';
+import { Breathing } from './Breathing';
+import { Entrance } from './Entrance';
 import { PrimaryButton } from './PrimaryButton';
 import { SecondaryButton } from './SecondaryButton';
-
-const EASE = [0.16, 1, 0.3, 1] as const;
 
 export interface WelcomeScreenProps {
   plan: SetupPlan;
@@ -26,40 +26,27 @@ export function WelcomeScreen({ plan, selfUpdate, updatePending, onApplyUpdate, 
 
   return (
     <div className="flex h-full flex-col items-center justify-center gap-6 px-10 text-center">
-      <m.div
-        className="beacon h-20 w-20 shrink-0 rounded-[24px] bg-surface-2"
-        initial={{ scale: 0.7, opacity: 0 }}
-        animate={{ scale: 1, opacity: 1 }}
-        transition={{ duration: 0.6, ease: EASE }}
-      >
-        <div
-          className="breathe absolute inset-[18px] rounded-[14px] [background:var(--aurora)]"
-          style={{ animationDuration: '3.2s' }}
-        />
-      </m.div>
+      <Entrance className="beacon h-20 w-20 shrink-0 rounded-[24px] bg-surface-2" from={{ scale: 0.7 }} duration={0.6}>
+        <Breathing className="absolute inset-[18px] rounded-[14px] [background:var(--aurora)]" period="3.2s" />
+      </Entrance>
 
-      <m.div
-        className="flex flex-col items-center gap-2"
-        initial={{ opacity: 0, y: 10 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ delay: 0.15, duration: 0.4, ease: EASE }}
-      >
+      <Entrance className="flex flex-col items-center gap-2" from={{ y: 10 }} delay={0.15} duration={0.4}>
         <h1 className="text-[22px] font-[650] tracking-tight text-ink">{t.headline}</h1>
         <p className="max-w-[420px] text-[13px] leading-relaxed text-ink-2">{t.body}</p>
         <p className="tnum mt-1 font-mono text-[10.5px] text-muted">{t.tag}</p>
-      </m.div>
+      </Entrance>
 
       <AnimatePresence initial>
         {selfUpdate && (
-          <m.div
+          <Entrance
             key="self-update"
             className={
               'flex max-w-[440px] flex-col items-center gap-2 rounded-(--r-card) border ' +
               'border-[rgba(var(--warn-rgb),0.4)] bg-[rgba(var(--warn-rgb),0.08)] px-4 py-3'
             }
-            initial={{ opacity: 0, y: 8 }}
-            animate={{ opacity: 1, y: 0 }}
-            transition={{ delay: 0.25, duration: 0.35, ease: EASE }}
+            from={{ y: 8 }}
+            delay={0.25}
+            duration={0.35}
           >
             <p className="text-[12px] text-warn">
               {bannerPieces(selfUpdate).map((p, i) =>
@@ -76,19 +63,15 @@ export function WelcomeScreen({ plan, selfUpdate, updatePending, onApplyUpdate, 
               <ArrowDownToLine size={12} strokeWidth={2.2} className="mr-1.5" />
               {updatePending ? 'baixando instalador novo…' : 'Baixar instalador atualizado'}
             </SecondaryButton>
-          </m.div>
+          </Entrance>
         )}
       </AnimatePresence>
 
-      <m.div
-        initial={{ opacity: 0, y: 10 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ delay: 0.3, duration: 0.4, ease: EASE }}
-      >
+      <Entrance from={{ y: 10 }} delay={0.3} duration={0.4}>
         <PrimaryButton className="px-8! py-2.5! text-[13px]!" onClick={onContinue} disabled={updatePending}>
           {t.button}
         </PrimaryButton>
-      </m.div>
+      </Entrance>
     </div>
   );
 }

@@ -1,17 +1,17 @@
 import { useLayoutEffect, useState } from 'react';
 import { useAnimationControls } from 'framer-motion';
-import { invokeCommand } from '../bridge';
+import { showWindow } from '../commands';
 import { EASE_IN, EASE_IN_OUT, EASE_OUT, EASE_OUT_EXPO } from '../motion';
 import { chimeIntro } from '../sound';
-import { useAlive } from './useAlive';
 import type { Controls } from './useClosingFade';
 
-// The intro runs once per page load, even when its start is triggered twice (strict mode).
-let introStarted = false;
+// The window is asked for once per page load, even when the intro's effect runs twice (strict
+// mode): the second run waits for the same answer, the first one having been cleaned up.
+let windowShown: Promise<void> | null = null;
 
 /** Test helper: a new page load. */
 export function resetIntroForTests(): void {
-  introStarted = false;
+  windowShown = null;
 }
 
 /** The scale at which the intro's tile covers the window's diagonal. */
@@ -51,23 +51,23 @@ export function useIntro(shell: Controls): Intro {
   const tile = useAnimationControls();
   const overlay = useAnimationControls();
   const [visible, setVisible] = useState(true);
-  const alive = useAlive();
 
   // A layout effect: the window is asked for as soon as the first render is in the document,
   // before the effects of the whole page run (the animations' set-up, the subscriptions, the
   // start-up calls), which follow at once in the same task.
   useLayoutEffect(() => {
-    if (introStarted) return;
-    introStarted = true;
+    let live = true;
+    // A refusal is ignored: the intro continues.
+    windowShown ??= showWindow().then(
+      () => {},
+      () => {},
+    );
+    const shown = windowShown;
     const run = async () => {
-      try {
-        await invokeCommand('show_window');
-      } catch {
-        // ignored: the intro continues
-      }
+      await shown;
       try {
         await twoFrames();
-        if (!alive.current) return; // taken down meanwhile: nothing left to show
+        if (!live) return; // taken down meanwhile: nothing left to show
         chimeIntro();
         await animated(tile.start({ scale: 1, opacity: 1, transition: { duration: 0.45, ease: EASE_OUT_EXPO } }), 0.45);
         await sleep(280);
@@ -80,10 +80,13 @@ export function useIntro(shell: Controls): Intro {
       } catch {
         // a torn-down page has nothing left to animate
       }
-      if (alive.current) setVisible(false);
+      if (live) setVisible(false);
     };
     void run();
-  }, [tile, overlay, shell, alive]);
+    return () => {
+      live = false;
+    };
+  }, [tile, overlay, shell]);
 
   return { tile, overlay, visible };
 }

@@ -1,7 +1,6 @@
 import { useCallback, useRef, useState } from 'react';
-import { invokeCommand } from '../bridge';
+import { applySelfUpdate } from '../commands';
 import type { UpdateInfo } from '../types';
-import { useAlive } from './useAlive';
 
 export interface SelfUpdate {
   /** A download of the newer setup program runs; kept whatever screen shows meanwhile. */
@@ -18,20 +17,14 @@ export interface SelfUpdate {
 export function useSelfUpdate(): SelfUpdate {
   const [pending, setPending] = useState(false);
   const running = useRef(false);
-  const alive = useAlive();
-  const apply = useCallback(
-    (offer: UpdateInfo) => {
-      if (running.current) return;
-      running.current = true;
-      setPending(true);
-      invokeCommand('self_update_apply', { version: offer.version, url: offer.url, sha256: offer.sha256 }).catch(
-        () => {
-          running.current = false;
-          if (alive.current) setPending(false);
-        },
-      );
-    },
-    [alive],
-  );
+  const apply = useCallback((offer: UpdateInfo) => {
+    if (running.current) return;
+    running.current = true;
+    setPending(true);
+    applySelfUpdate(offer).catch(() => {
+      running.current = false;
+      setPending(false);
+    });
+  }, []);
   return { pending, apply };
 }

@@ -1,44 +1,35 @@
-import { useEffect, useState } from 'react';
-import { errorText, invokeCommand } from '../bridge';
-import type { SetupPlan, UpdateInfo } from '../types';
-
-export interface Startup {
-  plan: SetupPlan | null;
-  bootError: string | null;
-  selfUpdate: UpdateInfo | null;
-}
+import { useEffect, useState, type Dispatch } from 'react';
+import { errorText } from '../bridge';
+import { askSetupPlan, checkSelfUpdate } from '../commands';
+import type { FlowAction } from '../state/flow';
+import type { UpdateInfo } from '../types';
 
 /**
- * The start-up calls, without waiting between them: the plan (then `onPlan`), and the check for a
- * newer setup program, whose failure counts as no offer. Answers after the teardown are dropped.
+ * The start-up calls, without waiting between them: the plan, handed to the flow, and the check
+ * for a newer setup program, whose failure counts as no offer. Answers that come after the
+ * effect's clean-up are dropped. Returns the offer, if any.
  */
-export function useStartup(onPlan: (plan: SetupPlan) => void): Startup {
-  const [plan, setPlan] = useState<SetupPlan | null>(null);
-  const [bootError, setBootError] = useState<string | null>(null);
-  const [selfUpdate, setSelfUpdate] = useState<UpdateInfo | null>(null);
+export function useStartup(dispatch: Dispatch<FlowAction>): UpdateInfo | null {
+  const [offer, setOffer] = useState<UpdateInfo | null>(null);
   useEffect(() => {
     let live = true;
-    invokeCommand('setup_plan').then(
-      (p) => {
-        if (!live) return;
-        setPlan(p);
-        onPlan(p);
+    askSetupPlan().then(
+      (plan) => {
+        if (live) dispatch({ type: 'plan loaded', plan });
       },
       (err) => {
-        if (live) setBootError(errorText(err));
+        if (live) dispatch({ type: 'plan failed', message: errorText(err) });
       },
     );
-    invokeCommand('self_update_check').then(
-      (u) => {
-        if (live && u) setSelfUpdate(u);
+    checkSelfUpdate().then(
+      (update) => {
+        if (live && update) setOffer(update);
       },
       () => {},
     );
     return () => {
       live = false;
     };
-    // Once per mount: `onPlan` only sets the screen.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
-  return { plan, bootError, selfUpdate };
+  }, [dispatch]);
+  return offer;
 }
