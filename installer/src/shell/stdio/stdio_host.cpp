@@ -20,8 +20,6 @@
 #include "shell/shell.hpp"
 #include "support/text.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdio>
 #include <mutex>
 #include <thread>
