@@ -1,6 +1,6 @@
 #include "shell/event_delivery.hpp"
 
-#include "shell/window_host.hpp"
+#include "shell/event_queue.hpp"
 
 namespace vantorin::shell {
 

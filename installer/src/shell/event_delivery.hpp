@@ -12,7 +12,7 @@
 
 namespace vantorin::shell {
 
-struct PageEvents;  // shell/window_host.hpp
+struct PageEvents;  // shell/event_queue.hpp
 
 struct EventDelivery {
   std::uint64_t last_batch = 0;  // the number of the last batch handed out

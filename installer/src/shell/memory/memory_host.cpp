@@ -1,38 +1,27 @@
 #include "shell/memory/memory_host.hpp"
 
+#include "shell/host_core.hpp"
+#include "shell/open_dialogs.hpp"
+
 #include <fmt/format.h>
 
-#include <deque>
 #include <future>
 #include <mutex>
-#include <set>
 
 namespace vantorin::shell {
 
 struct Host {
+  HostCore core;
   std::mutex lock;
   std::vector<memory::RecordedEvent> events;
   std::vector<memory::WindowCall> window_calls;
-  std::set<std::string, std::less<>> windows{std::string(main_window_label)};
-  std::deque<std::function<void(std::optional<std::filesystem::path>)>> dialogs;
+  OpenDialogs dialogs;
   bool failing = false;
   bool keeping = true;
   std::function<void(const memory::RecordedEvent&)> observer;
 };
 
-namespace {
-
-Result<void> window_op(const AppHandle& app, std::string_view op, std::string_view label) {
-  auto& host = *app.host;
-  std::lock_guard guard(host.lock);
-  host.window_calls.push_back({std::string(op), std::string(label)});
-  if (host.failing) return fail(fmt::format("{} falhou", op));
-  if (!host.windows.contains(label)) return fail(fmt::format("janela {} não existe", label));
-  if (op == "destroy") host.windows.erase(host.windows.find(label));
-  return {};
-}
-
-}  // namespace
+HostCore& core_of(Host& host) { return host.core; }
 
 Result<void> run(RunSpec spec) {
   auto app = memory::make_app();
@@ -40,25 +29,14 @@ Result<void> run(RunSpec spec) {
   return {};
 }
 
-bool has_window(const AppHandle& app, std::string_view label) {
-  std::lock_guard guard(app.host->lock);
-  return app.host->windows.contains(label);
-}
-
-Result<void> show_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "show", label);
-}
-Result<void> focus_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "focus", label);
-}
-Result<void> destroy_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "destroy", label);
-}
-Result<void> minimize_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "minimize", label);
-}
-Result<void> start_dragging(const AppHandle& app, std::string_view label) {
-  return window_op(app, "start_dragging", label);
+// Recorded, then failed when the test says so.
+Result<void> carry_out(const AppHandle& app, WindowOp op) {
+  auto& host = *app.host;
+  std::lock_guard guard(host.lock);
+  host.window_calls.push_back({std::string(window_op_name(op)), std::string(main_window_label)});
+  if (host.failing) return fail(fmt::format("{} falhou", window_op_name(op)));
+  if (op == WindowOp::destroy) host.core.window_alive = false;
+  return {};
 }
 
 Result<void> emit_each(const AppHandle& app, std::string_view event,
@@ -88,8 +66,7 @@ void show_error_box(std::string_view, std::string_view) {}
 
 void pick_folder(const AppHandle& app,
                  std::function<void(std::optional<std::filesystem::path>)> done) {
-  std::lock_guard guard(app.host->lock);
-  app.host->dialogs.push_back(std::move(done));
+  open_dialog(app.host->dialogs, std::move(done));
 }
 
 // Without a loop of its own the memory host runs main-thread tasks on the caller's thread.
@@ -97,7 +74,12 @@ void run_on_main(const AppHandle&, std::function<void()> task) { task(); }
 
 namespace memory {
 
-AppHandle make_app() { return AppHandle{std::make_shared<Host>()}; }
+AppHandle make_app() {
+  auto host = std::make_shared<Host>();
+  host->core.self = host;
+  host->core.window_alive = true;
+  return AppHandle{host};
+}
 
 std::vector<RecordedEvent> events(const AppHandle& app) {
   std::lock_guard guard(app.host->lock);
@@ -130,19 +112,10 @@ void observe_events(const AppHandle& app, std::function<void(const memory::Recor
   app.host->observer = std::move(observer);
 }
 
-int open_dialogs(const AppHandle& app) {
-  std::lock_guard guard(app.host->lock);
-  return static_cast<int>(app.host->dialogs.size());
-}
+int open_dialogs(const AppHandle& app) { return count_open(app.host->dialogs); }
 
 bool answer_dialog(const AppHandle& app, std::optional<std::filesystem::path> folder) {
-  std::unique_lock guard(app.host->lock);
-  if (app.host->dialogs.empty()) return false;
-  auto done = std::move(app.host->dialogs.front());
-  app.host->dialogs.pop_front();
-  guard.unlock();
-  done(std::move(folder));
-  return true;
+  return answer_oldest(app.host->dialogs, std::move(folder));
 }
 
 std::optional<Result<Answer>> invoke(
@@ -155,7 +128,7 @@ std::optional<Result<Answer>> invoke(
                 std::call_once(*once, [&] { answered->set_value(std::move(a)); });
               }}};
   auto result = answered->get_future();
-  if (!handler(app, call)) return Reply(fail(fmt::format("Command {} not found", command)));
+  invoke_command(app, handler, std::move(call));
   if (result.wait_for(timeout) != std::future_status::ready) return std::nullopt;
   return result.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The in-process host for unit tests: no window, no loop of its own. It records every event and
-// every window call, answers folder dialogs when the test says so, and can be told to fail.
+// every call that reaches the window, answers folder dialogs when the test says so, and can be
+// told to fail.
 
 #include "shell/shell.hpp"
 
@@ -30,7 +31,8 @@ std::vector<RecordedEvent> events(const AppHandle& app);
 std::vector<WindowCall> window_calls(const AppHandle& app);
 void clear_records(const AppHandle& app);
 
-// Makes every window operation and every emit fail from now on (they are still recorded).
+// Makes every window operation on an existing window and every emit fail from now on (they are
+// still recorded).
 void fail_operations(const AppHandle& app, bool fail);
 
 // Runs `observer` on the emitting thread after every emit from now on, outside the host's lock:

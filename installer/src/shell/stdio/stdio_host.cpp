@@ -1,5 +1,6 @@
 // The headless host: the page is a peer speaking JSON lines on standard input and output.
-//   in:  {"id": N, "cmd": "<name>", "args": <JSON>}     a page call
+//   in:  {"id": N, "cmd": "<name>", "args": <JSON>}     a page call, routed as the window hosts
+//                                                       route the page's (shell/host_core.hpp)
 //        {"window_event": "close_requested"}            a close request on "main"
 //        {"dialog_result": "<path>" | null}             the answer of the open folder dialog
 //   out: {"id": N, "ok": <answer>} | {"id": N, "err": "<text>"}
@@ -13,27 +14,26 @@
 
 #include "platform/console.hpp"
 #include "shell/bounded_json.hpp"
+#include "shell/host_core.hpp"
 #include "shell/main_queue.hpp"
+#include "shell/open_dialogs.hpp"
 #include "shell/shell.hpp"
 #include "support/text.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdio>
-#include <deque>
 #include <mutex>
-#include <set>
 #include <thread>
 
 namespace vantorin::shell {
 
 struct Host {
+  HostCore core;
   MainQueue queue;
-  std::mutex lock;  // guards the fields below and the order of output lines
-  std::set<std::string, std::less<>> windows{std::string(main_window_label)};
-  std::deque<std::function<void(std::optional<std::filesystem::path>)>> dialogs;
-  RunSpec spec;
+  std::mutex lock;  // guards the order of output lines
+  OpenDialogs dialogs;
 };
+
+HostCore& core_of(Host& host) { return host.core; }
 
 namespace {
 
@@ -51,39 +51,9 @@ void write_line(Host& host, const json& message) {
   write_line_locked(message);
 }
 
-Result<void> window_op(const AppHandle& app, std::string_view op, std::string_view label) {
-  auto& host = *app.host;
-  bool last_gone = false;
-  {
-    std::lock_guard guard(host.lock);
-    if (!host.windows.contains(label)) return fail(fmt::format("janela {} não existe", label));
-    write_line_locked({{"window", op}});
-    if (op == "destroy") {
-      host.windows.erase(host.windows.find(label));
-      last_gone = host.windows.empty();
-    }
-  }
-  if (op == "destroy") {
-    post(host.queue, [app, label = std::string(label), last_gone] {
-      if (app.host->spec.on_window_event)
-        app.host->spec.on_window_event(app, {label, WindowEventKind::destroyed});
-      if (last_gone) stop(app.host->queue);
-    });
-  }
-  return {};
-}
-
-void handle_call(const AppHandle& app, const json& message) {
-  const json id = message["id"];
-  if (!message.contains("cmd") || !message["cmd"].is_string()) {
-    write_line(*app.host, {{"id", id}, {"err", "missing cmd"}});
-    return;
-  }
-  Invoke call;
-  call.command = message["cmd"].get<std::string>();
-  call.payload = message.contains("args") ? message["args"] : json::object();
+Responder make_responder(const AppHandle& app, json id) {
   std::weak_ptr<Host> weak = app.host;
-  call.responder.answer = [weak, id](Result<Answer> answer) {
+  return Responder{[weak, id = std::move(id)](Result<Answer> answer) {
     auto host = weak.lock();
     if (!host) return;
     // Ordered, so that an answer's fields reach the peer in the order the command wrote them.
@@ -92,27 +62,22 @@ void handle_call(const AppHandle& app, const json& message) {
     else line["err"] = answer.error().chain();
     std::lock_guard guard(host->lock);
     platform::write_stdout(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
-  };
-  const bool known = app.host->spec.on_invoke && app.host->spec.on_invoke(app, call);
-  if (!known) reject(call.responder, fmt::format("Command {} not found", call.command));
+  }};
 }
 
-void handle_close_request(const AppHandle& app) {
-  if (!has_window(app, main_window_label)) return;
-  auto answer = CloseAnswer::allow;
-  if (app.host->spec.on_window_event)
-    answer = app.host->spec.on_window_event(app, {std::string(main_window_label), WindowEventKind::close_requested});
-  if (answer == CloseAnswer::allow) (void)destroy_window(app, main_window_label);
+// The peer stands for the local page; it is sent every event, so it keeps no listeners.
+void handle_call(const AppHandle& app, const json& message) {
+  const json id = message["id"];
+  if (!message.contains("cmd") || !message["cmd"].is_string()) {
+    write_line(*app.host, {{"id", id}, {"err", "missing cmd"}});
+    return;
+  }
+  take_page_call({app, app.host->core.spec, nullptr, nullptr}, message, true, make_responder(app, id));
 }
 
 void handle_dialog_result(const AppHandle& app, const json& value) {
-  std::unique_lock guard(app.host->lock);
-  if (app.host->dialogs.empty()) return;
-  auto done = std::move(app.host->dialogs.front());
-  app.host->dialogs.pop_front();
-  guard.unlock();
-  if (value.is_string()) done(text_to_path(value.get<std::string>()));
-  else done(std::nullopt);
+  (void)answer_oldest(app.host->dialogs, value.is_string() ? std::optional(text_to_path(value.get<std::string>()))
+                                                            : std::nullopt);
 }
 
 void handle_line(const AppHandle& app, const std::string& line) {
@@ -126,7 +91,7 @@ void handle_line(const AppHandle& app, const std::string& line) {
   } else if (message.contains("id")) {
     handle_call(app, message);
   } else if (message.contains("window_event")) {
-    if (message["window_event"] == "close_requested") handle_close_request(app);
+    if (message["window_event"] == "close_requested") request_close(app, app.host->core.spec.on_window_event);
     else write_line(*app.host, {{"protocol_error", "unknown window_event"}});
   } else if (message.contains("dialog_result")) {
     handle_dialog_result(app, message["dialog_result"]);
@@ -163,32 +128,33 @@ void start_reader(const AppHandle& app) {
 Result<void> run(RunSpec spec) {
   platform::use_binary_stdio();
   AppHandle app{std::make_shared<Host>()};
-  app.host->spec = std::move(spec);
-  if (app.host->spec.on_ready) app.host->spec.on_ready(app);
+  app.host->core.self = app.host;
+  app.host->core.spec = std::move(spec);
+  app.host->core.window_alive = true;
+  if (app.host->core.spec.on_ready) app.host->core.spec.on_ready(app);
   start_reader(app);
   run_until_stopped(app.host->queue);
   return {};
 }
 
-bool has_window(const AppHandle& app, std::string_view label) {
-  std::lock_guard guard(app.host->lock);
-  return app.host->windows.contains(label);
-}
-
-Result<void> show_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "show", label);
-}
-Result<void> focus_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "focus", label);
-}
-Result<void> destroy_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "destroy", label);
-}
-Result<void> minimize_window(const AppHandle& app, std::string_view label) {
-  return window_op(app, "minimize", label);
-}
-Result<void> start_dragging(const AppHandle& app, std::string_view label) {
-  return window_op(app, "start_dragging", label);
+// The line is written on the calling thread, so that it comes before the lines of what the caller
+// does next; the program hears of the window's end on the loop.
+Result<void> carry_out(const AppHandle& app, WindowOp op) {
+  auto& host = *app.host;
+  {
+    std::lock_guard guard(host.lock);
+    // Another thread's destroy may have come first.
+    if (!host.core.window_alive) return {};
+    write_line_locked({{"window", window_op_name(op)}});
+    if (op == WindowOp::destroy) host.core.window_alive = false;
+  }
+  if (op == WindowOp::destroy) {
+    post(host.queue, [app] {
+      report_destroyed(*app.host);
+      stop(app.host->queue);
+    });
+  }
+  return {};
 }
 
 // {"event":…,"payload":…} written out directly (the keys in the order a JSON object dumps them),
@@ -208,9 +174,8 @@ void show_error_box(std::string_view, std::string_view) {}
 
 void pick_folder(const AppHandle& app,
                  std::function<void(std::optional<std::filesystem::path>)> done) {
-  std::lock_guard guard(app.host->lock);
-  app.host->dialogs.push_back(std::move(done));
-  write_line_locked({{"dialog", "pick_folder"}});
+  open_dialog(app.host->dialogs, std::move(done));
+  write_line(*app.host, {{"dialog", "pick_folder"}});
 }
 
 void run_on_main(const AppHandle& app, std::function<void()> task) {

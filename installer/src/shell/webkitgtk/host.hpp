@@ -1,15 +1,13 @@
 #pragma once
 // What the parts of the WebKitGTK host share. GTK objects are touched on the main thread only;
-// `events` is the only field other threads reach.
+// `events` and the core's window registry are the only fields other threads reach.
 
+#include "shell/host_core.hpp"
 #include "shell/setup_context.hpp"
-#include "shell/shell.hpp"
-#include "shell/window_host.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +16,8 @@
 namespace vantorin::shell {
 
 struct Host {
-  RunSpec spec;
+  HostCore core;
   const SetupContext* context = nullptr;
-  std::weak_ptr<Host> self;
   std::thread::id main_thread;
 
   // Main thread only.
@@ -29,8 +26,6 @@ struct Host {
   bool has_press = false;  // a button is held on the web view; dragging starts from that press
   GdkEventButton last_press{};
 
-  std::atomic<bool> window_alive{false};
-
   PageEvents events;
 };
 
@@ -38,7 +33,6 @@ namespace webkitgtk {
 
 inline constexpr const char* message_handler = "vantorin";
 
-AppHandle handle_of(Host& host);
 // Runs `task` at once on the main thread, else queues it for the main loop.
 void on_main(Host& host, std::function<void()> task);
 

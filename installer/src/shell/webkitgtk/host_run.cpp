@@ -10,8 +10,6 @@ namespace vantorin::shell {
 
 namespace webkitgtk {
 
-AppHandle handle_of(Host& host) { return AppHandle{host.self.lock()}; }
-
 void on_main(Host& host, std::function<void()> task) {
   if (std::this_thread::get_id() == host.main_thread) {
     task();
@@ -58,7 +56,7 @@ void composited_changed(GtkWidget*, gpointer data) { apply_background(*static_ca
 
 gboolean close_requested(GtkWidget*, GdkEvent*, gpointer data) {
   auto& host = *static_cast<Host*>(data);
-  request_close(handle_of(host), host.spec.on_window_event);
+  request_close(handle_of(host), host.core.spec.on_window_event);
   return TRUE;  // the window goes only through destroy_window
 }
 
@@ -66,10 +64,8 @@ void window_destroyed(GtkWidget*, gpointer data) {
   auto& host = *static_cast<Host*>(data);
   host.window = nullptr;
   host.view = nullptr;
-  host.window_alive = false;
-  if (host.spec.on_window_event) {
-    host.spec.on_window_event(handle_of(host), {std::string(main_window_label), WindowEventKind::destroyed});
-  }
+  host.core.window_alive = false;
+  report_destroyed(host);
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
@@ -167,7 +163,7 @@ void create_main_window(Host& host) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   host.window = window;
   host.view = view;
-  host.window_alive = true;
+  host.core.window_alive = true;
   if (settings.transparent) apply_background(host);
 
   // The web view is shown and loads at once; the window stays hidden until the page asks.
@@ -187,14 +183,14 @@ Result<void> run(RunSpec spec) {
   }
   if (!spec.context) return fail("a janela precisa da configuração do programa");
   auto host = std::make_shared<Host>();
-  host->self = host;
+  host->core.self = host;
   host->main_thread = std::this_thread::get_id();
-  host->spec = std::move(spec);
-  host->context = host->spec.context;
+  host->core.spec = std::move(spec);
+  host->context = host->core.spec.context;
 
   webkitgtk::create_main_window(*host);
-  if (host->spec.on_ready) host->spec.on_ready(webkitgtk::handle_of(*host));
-  if (host->window_alive) gtk_main();
+  if (host->core.spec.on_ready) host->core.spec.on_ready(handle_of(*host));
+  if (host->core.window_alive) gtk_main();
   return {};
 }
 

@@ -1,11 +1,10 @@
 // The page's way in: one script message handler that takes {"cmd", "args"} messages and answers
 // each through its reply, {"ok": value} or {"err": text}; the calls are routed as every host
-// routes them (shell/window_host.hpp).
+// routes them (shell/host_core.hpp).
 
 #include "shell/bounded_json.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/webkitgtk/host.hpp"
-#include "shell/window_host.hpp"
 
 #include <fmt/format.h>
 
@@ -36,7 +35,7 @@ void send_reply(ReplySlot& slot, const Answer& message) {
 Responder make_responder(Host& host, WebKitScriptMessageReply* reply, JSCContext* context) {
   auto slot = std::make_shared<ReplySlot>(ReplySlot{webkit_script_message_reply_ref(reply),
                                                     JSC_CONTEXT(g_object_ref(context))});
-  std::weak_ptr<Host> weak = host.self;
+  std::weak_ptr<Host> weak = host.core.self;
   return Responder{[slot, weak](Result<Answer> answer) {
     auto alive = weak.lock();
     if (!alive) return;
@@ -59,7 +58,7 @@ void take_message(Host& host, const std::string& text, Responder responder) {
     return;
   }
   const char* uri = host.view ? webkit_web_view_get_uri(host.view) : nullptr;
-  take_page_call({handle_of(host), host.spec, host.events, [&host] { toggle_maximize(host); }},
+  take_page_call({handle_of(host), host.core.spec, &host.events, [&host] { toggle_maximize(host); }},
                  parsed.value, uri && is_local_page_uri(uri), std::move(responder));
 }
 

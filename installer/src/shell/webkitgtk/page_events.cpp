@@ -48,7 +48,7 @@ void deliver_queued(Host& host) {
       fmt::format("return window.{0} ? window.{0}() : null;", frame_drawn_function);
   webkit_web_view_call_async_javascript_function(
       host.view, after_frame.c_str(), static_cast<gssize>(after_frame.size()), nullptr, nullptr,
-      nullptr, nullptr, frame_drawn, new FlushTask{host.self, batch.number});
+      nullptr, nullptr, frame_drawn, new FlushTask{host.core.self, batch.number});
 }
 
 gboolean flush_events(gpointer data) {
@@ -67,11 +67,9 @@ void schedule_flush(const std::weak_ptr<Host>& host) {
 
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const std::string> payloads) {
-  Host& host = *app.host;
-  if (!host.window_alive) return {};
   // g_timeout_add is safe from any thread; the flush runs on the main loop.
-  if (queue_events(host.events, event, payloads)) {
-    webkitgtk::schedule_flush(host.self);
+  if (has_window(app, main_window_label) && queue_events(app.host->events, event, payloads)) {
+    webkitgtk::schedule_flush(app.host->core.self);
   }
   return {};
 }

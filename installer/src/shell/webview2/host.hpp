@@ -4,10 +4,9 @@
 // messages posted to the window, and the fields under the two locks.
 
 #include "platform/windows/com_error.hpp"
+#include "shell/host_core.hpp"
 #include "shell/setup_context.hpp"
-#include "shell/shell.hpp"
 #include "shell/webview2/webview2_abi.hpp"
-#include "shell/window_host.hpp"
 
 #include <atomic>
 #include <deque>
@@ -20,9 +19,8 @@
 namespace vantorin::shell {
 
 struct Host {
-  RunSpec spec;
+  HostCore core;
   const SetupContext* context = nullptr;
-  std::weak_ptr<Host> self;
   DWORD ui_thread = 0;
 
   // UI thread only.
@@ -33,7 +31,6 @@ struct Host {
   std::optional<Error> failure;  // why the window could not be built; the run answers it
 
   std::atomic<HWND> message_window{nullptr};  // where other threads post; null once destroyed
-  std::atomic<bool> window_alive{false};
 
   std::mutex tasks_lock;
   std::deque<std::function<void()>> tasks;
@@ -52,7 +49,6 @@ inline constexpr UINT events_queued_message = WM_APP + 2;
 inline constexpr UINT_PTR events_timer = 1;
 inline constexpr UINT_PTR acknowledgement_timer = 2;
 
-AppHandle handle_of(Host& host);
 // Runs `task` at once on the UI thread, else queues it for the message loop; dropped once the
 // window is gone.
 void on_main(Host& host, std::function<void()> task);

@@ -22,8 +22,6 @@ namespace vantorin::shell {
 
 namespace webview2 {
 
-AppHandle handle_of(Host& host) { return AppHandle{host.self.lock()}; }
-
 void on_main(Host& host, std::function<void()> task) {
   if (GetCurrentThreadId() == host.ui_thread) {
     task();
@@ -80,15 +78,13 @@ void give_up(Host& host, Error reason) {
 
 void window_destroyed(Host& host) {
   host.message_window = nullptr;
-  host.window_alive = false;
+  host.core.window_alive = false;
   if (host.controller) host.controller->Close();
   host.view.reset();
   host.controller.reset();
   host.environment.reset();
   host.window = nullptr;
-  if (host.spec.on_window_event) {
-    host.spec.on_window_event(handle_of(host), {std::string(main_window_label), WindowEventKind::destroyed});
-  }
+  report_destroyed(host);
   PostQuitMessage(0);
 }
 
@@ -143,7 +139,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     }
     case WM_CLOSE:
       // The window goes only through destroy_window.
-      request_close(handle_of(*host), host->spec.on_window_event);
+      request_close(handle_of(*host), host->core.spec.on_window_event);
       return 0;
     case WM_DESTROY:
       window_destroyed(*host);
@@ -240,7 +236,7 @@ Result<void> create_main_window(Host& host) {
   if (!window) return fail(context("criando a janela", platform::last_os_error()));
   host.window = window;
   host.message_window = window;
-  host.window_alive = true;
+  host.core.window_alive = true;
   if (big_icon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
   if (small_icon) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
 
@@ -311,7 +307,7 @@ Result<void> set_up_view(Host& host) {
 
 void controller_created(Host& host, HRESULT result, ICoreWebView2Controller* created) {
   // A window destroyed before the controller came cancels it.
-  if (!host.window_alive) return;
+  if (!host.core.window_alive) return;
   if (FAILED(result) || !created) {
     give_up(host, context("criando o controle do WebView2", platform::com_error(FAILED(result) ? result : E_POINTER)));
     return;
@@ -334,7 +330,7 @@ void controller_created(Host& host, HRESULT result, ICoreWebView2Controller* cre
 }
 
 void environment_created(Host& host, HRESULT result, ICoreWebView2Environment* created) {
-  if (!host.window_alive) return;
+  if (!host.core.window_alive) return;
   if (FAILED(result) || !created) {
     give_up(host, context("criando o ambiente do WebView2", platform::com_error(FAILED(result) ? result : E_POINTER)));
     return;
@@ -394,10 +390,10 @@ Result<void> run(RunSpec spec) {
   if (!runtime) return fail(context("não foi possível abrir a janela", runtime.error()));
 
   auto host = std::make_shared<Host>();
-  host->self = host;
+  host->core.self = host;
   host->ui_thread = GetCurrentThreadId();
-  host->spec = std::move(spec);
-  host->context = host->spec.context;
+  host->core.spec = std::move(spec);
+  host->context = host->core.spec.context;
 
   if (auto created = webview2::create_main_window(*host); !created) {
     return fail(context("não foi possível abrir a janela", created.error()));
@@ -405,10 +401,10 @@ Result<void> run(RunSpec spec) {
   if (auto started = webview2::start_environment(*host, *runtime); !started) {
     webview2::give_up(*host, started.error());
   }
-  if (host->window_alive && host->spec.on_ready) host->spec.on_ready(webview2::handle_of(*host));
+  if (host->core.window_alive && host->core.spec.on_ready) host->core.spec.on_ready(handle_of(*host));
 
   MSG message;
-  while (host->window_alive && GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (host->core.window_alive && GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

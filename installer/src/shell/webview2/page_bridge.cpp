@@ -1,6 +1,6 @@
 // The page's way in: web messages {"id", "cmd", "args"} from `window.chrome.webview`, each
 // answered by a web message {"id", "ok"} or {"id", "err"} (page_messages.hpp); the calls are routed
-// as every host routes them (shell/window_host.hpp). Only the page on the local origin is heard.
+// as every host routes them (shell/host_core.hpp). Only the page on the local origin is heard.
 
 #include "shell/bounded_json.hpp"
 #include "shell/page_origin.hpp"
@@ -8,7 +8,6 @@
 #include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
 #include "shell/webview2/strings.hpp"
-#include "shell/window_host.hpp"
 
 #include <fmt/format.h>
 
@@ -26,7 +25,7 @@ void post_to_page(Host& host, const Answer& message) {
 }
 
 Responder make_responder(Host& host, json id) {
-  std::weak_ptr<Host> weak = host.self;
+  std::weak_ptr<Host> weak = host.core.self;
   auto answered = std::make_shared<std::atomic<bool>>(false);
   return Responder{[weak, id = std::move(id), answered](Result<Answer> answer) {
     if (answered->exchange(true)) return;  // answered at most once
@@ -65,7 +64,7 @@ void take_message(Host& host, const std::string& text, bool local) {
     reject(responder, too_deep_text());
     return;
   }
-  take_page_call({handle_of(host), host.spec, host.events, [&host] { toggle_maximize(host); }}, message,
+  take_page_call({handle_of(host), host.core.spec, &host.events, [&host] { toggle_maximize(host); }}, message,
                  local, std::move(responder));
 }
 

@@ -33,11 +33,9 @@ void batch_acknowledged(Host& host, std::uint64_t number) {
 
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const std::string> payloads) {
-  Host& host = *app.host;
-  if (!host.window_alive) return {};
   // PostMessage is safe from any thread; the UI thread starts the batch's short timer.
-  if (queue_events(host.events, event, payloads)) {
-    if (HWND target = host.message_window.load()) PostMessageW(target, webview2::events_queued_message, 0, 0);
+  if (has_window(app, main_window_label) && queue_events(app.host->events, event, payloads)) {
+    if (HWND target = app.host->message_window.load()) PostMessageW(target, webview2::events_queued_message, 0, 0);
   }
   return {};
 }

@@ -1,6 +1,5 @@
-#include "shell/window_host.hpp"
+#include "shell/host_core.hpp"
 
-#include "shell/event_items.hpp"
 #include "shell/page_grant.hpp"
 #include "shell/setup_context.hpp"
 
@@ -11,6 +10,8 @@ namespace vantorin::shell {
 namespace {
 
 using nlohmann::json;
+
+std::string not_found(std::string_view command) { return fmt::format("Command {} not found", command); }
 
 std::optional<std::string> listener_args(const json& args, std::string& event, double& id) {
   if (!args.is_object() || !args.contains("event") || !args["event"].is_string())
@@ -31,15 +32,9 @@ void run_shell_operation(const PageCallHost& host, const std::string& operation,
       reject(responder, fmt::format("invalid args for command {}: {}", operation, *bad));
       return;
     }
-    {
-      std::lock_guard guard(host.events.lock);
-      auto& listeners = host.events.listeners;
-      if (operation == "shell:event|listen") {
-        listeners[event].insert(id);
-      } else if (auto found = listeners.find(event); found != listeners.end()) {
-        found->second.erase(id);
-        if (found->second.empty()) listeners.erase(found);
-      }
+    if (host.events) {
+      if (operation == "shell:event|listen") listen(*host.events, event, id);
+      else unlisten(*host.events, event, id);
     }
     resolve(responder, id);
   } else if (operation == "shell:window|minimize") {
@@ -55,57 +50,27 @@ void run_shell_operation(const PageCallHost& host, const std::string& operation,
     resolve(responder, nullptr);
     request_close(host.app, host.spec.on_window_event);
   } else {
-    reject(responder, fmt::format("Command {} not found", operation));
+    reject(responder, not_found(operation));
   }
+}
+
+Result<void> window_op(const AppHandle& app, std::string_view label, WindowOp op) {
+  return on_window(app, label, [&] { return carry_out(app, op); });
 }
 
 }  // namespace
 
-void forget_listeners(PageEvents& events) {
-  std::lock_guard guard(events.lock);
-  events.listeners.clear();
-  events.pending.clear();
-  events.flush_scheduled = false;
-  events.delivery.with_page = false;
-}
+AppHandle handle_of(Host& host) { return AppHandle{core_of(host).self.lock()}; }
 
-bool queue_events(PageEvents& events, std::string_view event, std::span<const std::string> payloads) {
-  if (payloads.empty()) return false;
-  {
-    std::lock_guard guard(events.lock);
-    if (!events.listeners.contains(event)) return false;
+std::string_view window_op_name(WindowOp op) {
+  switch (op) {
+    case WindowOp::show: return "show";
+    case WindowOp::focus: return "focus";
+    case WindowOp::destroy: return "destroy";
+    case WindowOp::minimize: return "minimize";
+    case WindowOp::start_dragging: return "start_dragging";
   }
-  // Serialised outside the lock, so the main thread's flush never waits for a large batch.
-  std::string items = event_items(event, payloads);
-  std::lock_guard guard(events.lock);
-  if (!events.listeners.contains(event)) return false;
-  events.pending.push_back(std::move(items));
-  return !std::exchange(events.flush_scheduled, true);
-}
-
-std::string take_queued_events(PageEvents& events, std::size_t budget) {
-  std::lock_guard guard(events.lock);
-  std::string batch;
-  while (!events.pending.empty() && (batch.empty() || batch.size() + events.pending.front().size() <= budget)) {
-    if (batch.empty()) {
-      batch = std::move(events.pending.front());
-    } else {
-      batch += ',';
-      batch += events.pending.front();
-    }
-    events.pending.pop_front();
-  }
-  if (events.pending.empty()) events.flush_scheduled = false;
-  return batch;
-}
-
-std::string take_queued_events(PageEvents& events) {
-  return take_queued_events(events, std::string::npos);
-}
-
-bool has_queued_events(PageEvents& events) {
-  std::lock_guard guard(events.lock);
-  return !events.pending.empty();
+  return "";
 }
 
 void take_page_call(const PageCallHost& host, const json& message, bool from_local_page,
@@ -118,7 +83,9 @@ void take_page_call(const PageCallHost& host, const json& message, bool from_loc
   json args = message.contains("args") ? message["args"] : json::object();
 
   if (is_shell_operation(command)) {
-    if (auto refused = check_page_call(host.spec.context->grant, {command, main_window_label, from_local_page})) {
+    const PageGrant no_grant{};
+    const PageGrant& grant = host.spec.context ? host.spec.context->grant : no_grant;
+    if (auto refused = check_page_call(grant, {command, main_window_label, from_local_page})) {
       reject(responder, *refused);
       return;
     }
@@ -130,15 +97,40 @@ void take_page_call(const PageCallHost& host, const json& message, bool from_loc
     reject(responder, fmt::format("Command {} not allowed by ACL", command));
     return;
   }
-  Invoke call{command, std::move(args), std::move(responder), std::string(main_window_label)};
-  const bool known = host.spec.on_invoke && host.spec.on_invoke(host.app, call);
-  if (!known) reject(call.responder, fmt::format("Command {} not found", command));
+  invoke_command(host.app, host.spec.on_invoke,
+                 Invoke{command, std::move(args), std::move(responder), std::string(main_window_label)});
 }
 
-Result<void> on_window(const AppHandle& app, std::string_view label, std::function<void()> task) {
+void invoke_command(const AppHandle& app, const InvokeHandler& on_invoke, Invoke call) {
+  const std::string command = call.command;
+  const bool known = on_invoke && on_invoke(app, call);
+  if (!known) reject(call.responder, not_found(command));
+}
+
+Result<void> on_window(const AppHandle& app, std::string_view label,
+                       const std::function<Result<void>()>& task) {
   if (!has_window(app, label)) return fail(fmt::format("janela {} não existe", label));
-  run_on_main(app, std::move(task));
-  return {};
+  return task();
+}
+
+bool has_window(const AppHandle& app, std::string_view label) {
+  return label == main_window_label && core_of(*app.host).window_alive;
+}
+
+Result<void> show_window(const AppHandle& app, std::string_view label) {
+  return window_op(app, label, WindowOp::show);
+}
+Result<void> focus_window(const AppHandle& app, std::string_view label) {
+  return window_op(app, label, WindowOp::focus);
+}
+Result<void> destroy_window(const AppHandle& app, std::string_view label) {
+  return window_op(app, label, WindowOp::destroy);
+}
+Result<void> minimize_window(const AppHandle& app, std::string_view label) {
+  return window_op(app, label, WindowOp::minimize);
+}
+Result<void> start_dragging(const AppHandle& app, std::string_view label) {
+  return window_op(app, label, WindowOp::start_dragging);
 }
 
 void request_close(const AppHandle& app, const WindowEventHandler& on_window_event) {
@@ -146,6 +138,13 @@ void request_close(const AppHandle& app, const WindowEventHandler& on_window_eve
   auto answer = CloseAnswer::allow;
   if (on_window_event) answer = on_window_event(app, {std::string(main_window_label), WindowEventKind::close_requested});
   if (answer == CloseAnswer::allow) (void)destroy_window(app, main_window_label);
+}
+
+void report_destroyed(Host& host) {
+  const HostCore& core = core_of(host);
+  if (core.spec.on_window_event) {
+    core.spec.on_window_event(handle_of(host), {std::string(main_window_label), WindowEventKind::destroyed});
+  }
 }
 
 }  // namespace vantorin::shell

@@ -1,4 +1,4 @@
-#include "shell/window_host.hpp"
+#include "shell/host_core.hpp"
 
 #include "shell/memory/memory_host.hpp"
 #include "shell/page_grant.hpp"
@@ -41,7 +41,7 @@ struct PageCalls : ::testing::Test {
   // The answer of one call: the value, or "err: <text>".
   json call(const json& message, bool local = true) {
     std::optional<Result<Answer>> answer;
-    take_page_call({app, spec, events, [this] { ++maximised; }}, message, local,
+    take_page_call({app, spec, &events, [this] { ++maximised; }}, message, local,
                    Responder{[&](Result<Answer> got) { answer = std::move(got); }});
     if (!answer) return "no answer";
     return *answer ? json(**answer) : json("err: " + answer->error().chain());
@@ -166,8 +166,14 @@ TEST_F(PageCalls, WindowOperationsReachTheWindowAndTheCloseHandlerDecides) {
 TEST(OnWindow, RunsOnlyForAWindowThatExists) {
   const AppHandle app = memory::make_app();
   int ran = 0;
-  EXPECT_TRUE(on_window(app, "main", [&] { ++ran; }).has_value());
-  const auto other = on_window(app, "other", [&] { ++ran; });
+  EXPECT_TRUE(on_window(app, "main", [&] {
+                ++ran;
+                return Result<void>{};
+              }).has_value());
+  const auto other = on_window(app, "other", [&] {
+    ++ran;
+    return Result<void>{};
+  });
   ASSERT_FALSE(other.has_value());
   EXPECT_EQ(other.error().chain(), "janela other não existe");
   EXPECT_EQ(ran, 1);
