@@ -1,8 +1,7 @@
 #include "commands/self_update_commands.hpp"
 
 #include "commands/args.hpp"
-#include "commands/window_lifecycle.hpp"
-#include "platform/exit_process.hpp"
+#include "commands/close_and_exit.hpp"
 #include "update/apply.hpp"
 #include "update/check.hpp"
 
@@ -16,14 +15,7 @@ asio::awaitable<void> self_update_check_command(shell::AppHandle, SharedState, s
   shell::resolve(call.responder, offer ? update::to_json(*offer) : shell::Answer());
 }
 
-bool hand_over_to_new_setup(const shell::AppHandle& app) {
-  if (!shell::has_window(app, shell::main_window_label)) {
-    platform::exit_process(0);
-    return false;
-  }
-  close_for_self_update(app);
-  return true;
-}
+bool hand_over_to_new_setup(const shell::AppHandle& app) { return close_and_exit(app, false); }
 
 namespace {
 
