@@ -10,7 +10,7 @@ void finish(const shell::AppHandle& app, SetupState& state, bool launch) {
   // Once per process: a second call while the first one closes (a double click on the done
   // screen) would start the application again.
   if (state.finishing.exchange(true)) return;
-  const bool removal = state.mode == "uninstall";
+  const bool removal = state.mode == RunMode::uninstall;
   if (launch && !removal) {
     std::lock_guard guard(state.install_dir_lock);
     if (state.install_dir) {

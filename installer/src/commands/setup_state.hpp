@@ -1,18 +1,19 @@
 #pragma once
 // The one state the commands share, built by start-up and held for the life of the process.
 
+#include "commands/run_mode.hpp"
+
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <string>
 
 namespace vantorin::commands {
 
 struct SetupState {
   // Fixed after start-up, read without a lock.
   std::optional<std::filesystem::path> origin;  // the installation to remove (uninstall mode)
-  std::string mode;                             // "install" or "uninstall"
+  RunMode mode = RunMode::install;
 
   // The folder of the last accepted installation of this run; only under `install_dir_lock`.
   std::mutex install_dir_lock;

@@ -113,12 +113,8 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
   update::remove_stale_old_exe();
 
   auto state = std::make_shared<commands::SetupState>();
-  if (mode == main::RunMode::uninstall) {
-    state->mode = "uninstall";
-    state->origin = main::resolve_uninstall_target(arguments);
-  } else {
-    state->mode = "install";
-  }
+  state->mode = mode;
+  if (mode == main::RunMode::uninstall) state->origin = main::resolve_uninstall_target(arguments);
 
   shell::RunSpec spec;
   spec.on_invoke = commands::make_invoke_handler(state);

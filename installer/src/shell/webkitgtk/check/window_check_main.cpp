@@ -32,7 +32,7 @@ void report(std::string_view what) {
 
 int main() {
   auto state = std::make_shared<commands::SetupState>();
-  state->mode = "install";
+  state->mode = commands::RunMode::install;
   const shell::SetupContext context = config::build_context(shell::embedded_assets());
   const shell::InvokeHandler dispatcher = commands::make_invoke_handler(state);
   std::atomic<bool> closing_started{false};
