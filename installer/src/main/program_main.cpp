@@ -106,7 +106,7 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
 
   const auto mutex_name = integration::single_instance_mutex_name(main::app_identifier());
   if (!integration::acquire_single_instance(mutex_name, single_instance_wait_ms)) {
-    integration::message_box(integration::already_running_message, integration::message_box_caption, false);
+    integration::message_box(integration::already_running_message, platform::MessageIcon::information);
     return 0;
   }
 
