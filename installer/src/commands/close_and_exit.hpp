@@ -1,16 +1,18 @@
 #pragma once
-// Ending the process once the page has been told: "app://closing", then the exit 210 ms later on a
-// thread of its own, whatever the main thread or the runtime's tasks are doing at that moment.
+// Ending the process: once the page has been told (the closing sequence) while the window "main"
+// exists, else at once.
 
 #include "shell/shell.hpp"
 
 namespace vantorin::commands {
 
-// Tells the page "app://closing" (failure ignored) and starts the delayed exit. With `clean_up`
-// the exit goes through exit_setup, which removes a staged copy's folder.
-void close_and_exit(const shell::AppHandle& app, bool clean_up);
+// Ends the process now: through exit_setup with `clean_up` (which removes a staged copy's folder),
+// else with code 0.
+void exit_now(bool clean_up);
 
-// Thread body: waits the close delay, then exit_setup (with `clean_up`) or the end with code 0.
-void exit_after_delay_with_cleanup(bool clean_up);
+// With the window "main": the closing sequence, then exit_now(clean_up); answers true. Without
+// it the process ends at once and the page is not told; answers false (when the end is a test's
+// hook that returns).
+bool close_and_exit(const shell::AppHandle& app, bool clean_up);
 
 }  // namespace vantorin::commands

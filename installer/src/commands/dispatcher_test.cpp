@@ -8,9 +8,10 @@ namespace vantorin::commands {
 namespace {
 
 TEST(Dispatcher, AnswersGetModeAndRefusesUnknownNames) {
-  for (const char* mode : {"install", "uninstall"}) {
+  for (const auto& [run_mode, mode] :
+       {std::pair{RunMode::install, "install"}, std::pair{RunMode::uninstall, "uninstall"}}) {
     auto state = std::make_shared<SetupState>();
-    state->mode = mode;
+    state->mode = run_mode;
     const auto handler = make_invoke_handler(state);
     const auto app = shell::memory::make_app();
     const auto answer = shell::memory::invoke(handler, app, "get_mode", {{"ignored", 1}});

@@ -2,9 +2,7 @@
 
 #include "commands/args.hpp"
 #include "commands/close_and_exit.hpp"
-#include "platform/exit_process.hpp"
 #include "platform/start_detached.hpp"
-#include "uninstall/exit_setup.hpp"
 
 namespace vantorin::commands {
 
@@ -12,19 +10,14 @@ void finish(const shell::AppHandle& app, SetupState& state, bool launch) {
   // Once per process: a second call while the first one closes (a double click on the done
   // screen) would start the application again.
   if (state.finishing.exchange(true)) return;
-  const bool removal = state.mode == "uninstall";
+  const bool removal = state.mode == RunMode::uninstall;
   if (launch && !removal) {
     std::lock_guard guard(state.install_dir_lock);
     if (state.install_dir) {
       (void)platform::start_detached(*state.install_dir / "vantorin.exe", {}, *state.install_dir);
     }
   }
-  if (!shell::has_window(app, shell::main_window_label)) {
-    if (removal) uninstall::exit_setup();
-    else platform::exit_process(0);
-    return;
-  }
-  close_and_exit(app, removal);
+  (void)close_and_exit(app, removal);
 }
 
 void finish_command(const shell::AppHandle& app, SetupState& state, shell::Invoke& call) {

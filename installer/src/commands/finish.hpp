@@ -7,9 +7,8 @@
 namespace vantorin::commands {
 
 // In an installation with `launch`, starts vantorin.exe from the accepted install folder (no
-// arguments, that folder as working folder, failure ignored). Then, with the window "main",
-// close_and_exit (cleaning up in a removal); without it, the process ends at once. Only the first
-// call does anything; a later one returns at once.
+// arguments, that folder as working folder, failure ignored). Then close_and_exit, cleaning up in a
+// removal. Only the first call does anything; a later one returns at once.
 void finish(const shell::AppHandle& app, SetupState& state, bool launch);
 
 // The command: argument `launch` (boolean); answers null, a repeated call as well.

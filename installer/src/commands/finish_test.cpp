@@ -55,8 +55,8 @@ struct FinishTest : ::testing::Test {
     fs::copy_file(VANTORIN_ARGUMENT_RECORDER, install / "vantorin.exe");
   }
   // Calls finish as the page does; gives the time of the call.
-  Clock::time_point call_finish(std::string mode, bool launch) {
-    state->mode = std::move(mode);
+  Clock::time_point call_finish(RunMode mode, bool launch) {
+    state->mode = mode;
     const auto start = Clock::now();
     const auto answer = shell::memory::invoke(make_invoke_handler(state), app, "finish", {{"launch", launch}});
     EXPECT_TRUE(answer && *answer && (*answer)->is_null());
@@ -76,7 +76,7 @@ struct FinishTest : ::testing::Test {
 
 TEST_F(FinishTest, LaunchStartsTheApplicationFromTheInstallFolderThenEndsAfterTheDelay) {
   state->install_dir = install;
-  const auto start = call_finish("install", true);
+  const auto start = call_finish(RunMode::install, true);
   expect_delayed_exit(start);
   ASSERT_TRUE(testing::poll_until([&] { return fs::exists(record); }, std::chrono::seconds(20)));
   std::istringstream lines(testing::read_file(record));
@@ -90,12 +90,12 @@ TEST_F(FinishTest, LaunchStartsTheApplicationFromTheInstallFolderThenEndsAfterTh
 
 TEST_F(FinishTest, NothingIsStartedWithoutLaunchWithoutAnAcceptedFolderOrInARemoval) {
   struct Case {
-    const char* mode;
+    RunMode mode;
     bool launch;
     bool folder_accepted;
   };
-  for (const Case c : {Case{"install", false, true}, Case{"install", true, false},
-                       Case{"uninstall", true, true}}) {
+  for (const Case c : {Case{RunMode::install, false, true}, Case{RunMode::install, true, false},
+                       Case{RunMode::uninstall, true, true}}) {
     exit.code.reset();
     shell::memory::clear_records(app);
     state = std::make_shared<SetupState>();  // a process of its own
@@ -111,8 +111,8 @@ TEST_F(FinishTest, NothingIsStartedWithoutLaunchWithoutAnAcceptedFolderOrInARemo
 // A double click on the done screen: the second call answers, and starts and closes nothing.
 TEST_F(FinishTest, OnlyTheFirstCallDoesAnything) {
   state->install_dir = install;
-  const auto start = call_finish("install", false);
-  call_finish("install", true);
+  const auto start = call_finish(RunMode::install, false);
+  call_finish(RunMode::install, true);
   expect_delayed_exit(start);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(record)) << "the second call started the application";
@@ -121,17 +121,17 @@ TEST_F(FinishTest, OnlyTheFirstCallDoesAnything) {
 TEST_F(FinishTest, AMissingApplicationIsIgnored) {
   fs::remove(install / "vantorin.exe");
   state->install_dir = install;
-  expect_delayed_exit(call_finish("install", true));
+  expect_delayed_exit(call_finish(RunMode::install, true));
 }
 
 TEST_F(FinishTest, WithoutTheWindowTheProcessEndsAtOnceAndThePageIsNotTold) {
   ASSERT_TRUE(shell::destroy_window(app, "main"));
-  for (const char* mode : {"install", "uninstall"}) {
+  for (const RunMode mode : {RunMode::install, RunMode::uninstall}) {
     exit.code.reset();
     shell::memory::clear_records(app);
     state = std::make_shared<SetupState>();
     call_finish(mode, false);
-    EXPECT_EQ(exit.code, 0) << mode;  // already, before finish answered
+    EXPECT_EQ(exit.code, 0) << mode_name(mode);  // already, before finish answered
     EXPECT_TRUE(shell::memory::events(app).empty());
   }
 }

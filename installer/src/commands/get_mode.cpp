@@ -2,6 +2,6 @@
 
 namespace vantorin::commands {
 void get_mode_command(const shell::AppHandle&, SetupState& state, shell::Invoke& call) {
-  shell::resolve(call.responder, state.mode);
+  shell::resolve(call.responder, mode_name(state.mode));
 }
 }  // namespace vantorin::commands

@@ -3,6 +3,6 @@
 #include "shell/shell.hpp"
 
 namespace vantorin::commands {
-// Answers the run mode ("install" or "uninstall"); arguments are ignored.
+// Answers the run mode's name (see mode_name); arguments are ignored.
 void get_mode_command(const shell::AppHandle& app, SetupState& state, shell::Invoke& call);
 }  // namespace vantorin::commands

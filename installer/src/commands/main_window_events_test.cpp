@@ -1,5 +1,6 @@
 #include "commands/main_window_events.hpp"
 
+#include "commands/closing.hpp"
 #include "commands/dispatcher.hpp"
 #include "shell/memory/memory_host.hpp"
 

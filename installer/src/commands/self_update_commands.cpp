@@ -1,8 +1,8 @@
 #include "commands/self_update_commands.hpp"
 
 #include "commands/args.hpp"
-#include "commands/window_lifecycle.hpp"
-#include "platform/exit_process.hpp"
+#include "commands/close_and_exit.hpp"
+#include "commands/flag_guard.hpp"
 #include "update/apply.hpp"
 #include "update/check.hpp"
 
@@ -16,14 +16,7 @@ asio::awaitable<void> self_update_check_command(shell::AppHandle, SharedState, s
   shell::resolve(call.responder, offer ? update::to_json(*offer) : shell::Answer());
 }
 
-bool hand_over_to_new_setup(const shell::AppHandle& app) {
-  if (!shell::has_window(app, shell::main_window_label)) {
-    platform::exit_process(0);
-    return false;
-  }
-  close_for_self_update(app);
-  return true;
-}
+bool hand_over_to_new_setup(const shell::AppHandle& app) { return close_and_exit(app, false); }
 
 namespace {
 
@@ -52,30 +45,22 @@ asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedStat
     shell::reject(call.responder, std::move(args).error());
     co_return;
   }
-  if (state->updating.exchange(true)) {
+  // Given back unless the apply succeeded, before the page hears of the failure (it may try again
+  // at once), and also when the task ends through a fault.
+  auto release = take_flag(state, &SetupState::updating);
+  if (!release) {
     shell::reject(call.responder, std::string(apply_running_text));
     co_return;
   }
-  // Given back unless the apply succeeded, before the page hears of the failure (it may try again
-  // at once), and also when the task ends through a fault.
-  struct Release {
-    std::atomic<bool>& flag;
-    bool held = true;
-    void now() {
-      if (held) flag = false;
-      held = false;
-    }
-    ~Release() { now(); }
-  } release{state->updating};
   if (state->busy.load()) {
-    release.now();
+    release->give_back();
     shell::reject(call.responder, std::string(run_going_text));
     co_return;
   }
   auto outcome = co_await update::apply_self_update_task(std::move(args->version), std::move(args->url),
                                                          std::move(args->sha256));
-  if (outcome && *outcome) release.held = false;  // this process is ending
-  else release.now();
+  if (outcome && *outcome) release->keep();  // this process is ending
+  else release->give_back();
   if (!outcome) {
     shell::reject(call.responder, context("tarefa abortou", std::move(outcome).error()));
   } else if (!*outcome) {

@@ -24,7 +24,7 @@ ordered_json to_json(const integration::ExistingInstall& existing) {
 ordered_json to_json(const SetupPlan& plan) {
   ordered_json deps = ordered_json::array();
   for (const auto& dep : plan.deps) deps.push_back(deps::to_json(dep));
-  return {{"mode", plan.mode},
+  return {{"mode", mode_name(plan.mode)},
           {"app_version", plan.app_version},
           {"app_fix", plan.app_fix},
           {"payload_empty", plan.payload_empty},

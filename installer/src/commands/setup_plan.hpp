@@ -17,7 +17,7 @@
 namespace vantorin::commands {
 
 struct SetupPlan {
-  std::string mode;
+  RunMode mode = RunMode::install;
   std::string app_version;
   std::uint64_t app_fix = 0;
   bool payload_empty = false;

@@ -17,7 +17,7 @@ namespace {
 
 TEST(SetupPlanJson, FieldsInTheirOrderAndNullsWritten) {
   SetupPlan plan;
-  plan.mode = "install";
+  plan.mode = RunMode::install;
   plan.app_version = "1.2.3";
   plan.app_fix = 4;
   plan.default_dir = "C:\\Users\\u\\AppData\\Local\\Programs\\Vantorin";
@@ -37,7 +37,7 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   testing::SandboxProfile profile;
   testing::ScopedEnv path("PATH", path_to_text(profile.temp));
   auto state = std::make_shared<SetupState>();
-  state->mode = "install";
+  state->mode = RunMode::install;
   const auto header = payload::payload_header();
   ASSERT_TRUE(header);
 
@@ -55,12 +55,12 @@ TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {
   std::filesystem::create_directories(elsewhere);  // an entry counts only while its folder exists
   ASSERT_TRUE(integration::write_uninstall_key({elsewhere, "0.9.0", 2, 1}));
   state = std::make_shared<SetupState>();
-  state->mode = "uninstall";
+  state->mode = RunMode::uninstall;
   state->origin = elsewhere;
   plan = runtime::block_on(setup_plan(state, header));
   (void)integration::delete_uninstall_key();
   ASSERT_TRUE(plan) << plan.error().chain();
-  EXPECT_EQ(plan->mode, "uninstall");
+  EXPECT_EQ(mode_name(plan->mode), "uninstall");
   EXPECT_EQ(plan->default_dir, path_to_text(elsewhere));
   ASSERT_TRUE(plan->existing);
   EXPECT_EQ(plan->existing->version, "0.9.0");
@@ -77,7 +77,7 @@ TEST(SetupPlan, AToolThatHangsOnItsVersionIsEndedAndFoundWithoutOne) {
   testing::ScopedEnv pinned("VANTORIN_CLAUDE_BIN", std::nullopt);
   const auto git = tools.add("git", "pid\nsleep 120000\nout git version 2.50.0\\n\n");
   auto state = std::make_shared<SetupState>();
-  state->mode = "install";
+  state->mode = RunMode::install;
   const auto header = payload::payload_header();
   ASSERT_TRUE(header);
 
@@ -99,7 +99,7 @@ TEST(SetupPlan, AToolThatHangsOnItsVersionIsEndedAndFoundWithoutOne) {
 
 TEST(SetupPlan, AnUnreadableHeaderAnswersItsOwnMessage) {
   auto state = std::make_shared<SetupState>();
-  state->mode = "install";
+  state->mode = RunMode::install;
   const Result<payload::PayloadHeader> bad =
       fail(context("payload corrompido (magic inválido)", make_error("lido do executável")));
   const auto plan = runtime::block_on(setup_plan(state, bad));
@@ -121,7 +121,7 @@ TEST(SetupPlan, InARemovalTheOriginIsScannedNotTheProposedFolder) {
   ASSERT_TRUE(header);
   const auto plan_for = [&](std::optional<std::filesystem::path> removing) {
     auto state = std::make_shared<SetupState>();
-    state->mode = removing ? "uninstall" : "install";
+    state->mode = removing ? RunMode::uninstall : RunMode::install;
     state->origin = std::move(removing);
     auto plan = runtime::block_on(setup_plan(state, header));
     EXPECT_TRUE(plan) << plan.error().chain();

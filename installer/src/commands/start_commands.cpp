@@ -1,6 +1,7 @@
 #include "commands/start_commands.hpp"
 
 #include "commands/args.hpp"
+#include "commands/flag_guard.hpp"
 #include "install/install_pipeline.hpp"
 #include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
@@ -14,24 +15,15 @@ namespace vantorin::commands {
 
 namespace {
 
-// Clears the busy flag that a start command set, whatever the end of the task that holds it: the
-// pipeline's return, an exception, or the task's frame destroyed unfinished.
-struct BusyRelease {
-  SharedState state;
-  explicit BusyRelease(SharedState held) : state(std::move(held)) {}
-  BusyRelease(const BusyRelease&) = delete;
-  BusyRelease& operator=(const BusyRelease&) = delete;
-  ~BusyRelease() { state->busy.store(false); }
-};
-
-asio::awaitable<void> install_task(shell::AppHandle app, SharedState state, InstallOptions options) {
-  const BusyRelease release{std::move(state)};
+// Each task holds the busy flag that its start command took, until the task ends however it ends.
+asio::awaitable<void> install_task(shell::AppHandle app, FlagGuard busy, InstallOptions options) {
+  const FlagGuard held = std::move(busy);
   co_await install::run_install_pipeline(std::move(app), std::move(options));
 }
 
-asio::awaitable<void> uninstall_task(shell::AppHandle app, SharedState state, std::filesystem::path dir,
+asio::awaitable<void> uninstall_task(shell::AppHandle app, FlagGuard busy, std::filesystem::path dir,
                                      bool remove_user_data) {
-  const BusyRelease release{std::move(state)};
+  const FlagGuard held = std::move(busy);
   (void)co_await uninstall::run_uninstall_pipeline(std::move(app), std::move(dir), remove_user_data);
 }
 
@@ -50,29 +42,20 @@ Result<void> start_install(const shell::AppHandle& app, const SharedState& state
   if (!header) return fail(header.error().message());
   if (header->empty)
     return fail("este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
-  if (state->busy.exchange(true)) return fail("instalação já em andamento");
-  if (state->updating.load()) {
-    state->busy.store(false);
-    return fail(std::string(update_running_text));
-  }
-  if (trim(options.install_dir).empty()) {
-    state->busy.store(false);
-    return fail("escolha uma pasta de instalação");
-  }
+  // A refusal below gives the flag back as it returns.
+  auto busy = take_flag(state, &SetupState::busy);
+  if (!busy) return fail("instalação já em andamento");
+  if (state->updating.load()) return fail(std::string(update_running_text));
+  if (trim(options.install_dir).empty()) return fail("escolha uma pasta de instalação");
   // The folder typed or picked must be one that only the app will use: a removal deletes it whole.
-  if (auto suitable = integration::check_install_folder(options.install_dir); !suitable) {
-    state->busy.store(false);
+  if (auto suitable = integration::check_install_folder(options.install_dir); !suitable)
     return fail(suitable.error().message());
-  }
-  if (auto fits = check_shortcut_target_length(options.install_dir); !fits) {
-    state->busy.store(false);
-    return fail(fits.error().message());
-  }
+  if (auto fits = check_shortcut_target_length(options.install_dir); !fits) return fail(fits.error().message());
   {
     std::lock_guard guard(state->install_dir_lock);
     state->install_dir = text_to_path(options.install_dir);
   }
-  runtime::spawn(install_task(app, state, std::move(options)));
+  runtime::spawn(install_task(app, std::move(*busy), std::move(options)));
   return {};
 }
 
@@ -82,12 +65,10 @@ Result<void> start_uninstall(const shell::AppHandle& app, const SharedState& sta
   if (auto folder = integration::removable_install_folder(*state->origin); !folder)
     return fail(folder.error().message());
   auto dir = *state->origin;
-  if (state->busy.exchange(true)) return fail("remoção já em andamento");
-  if (state->updating.load()) {
-    state->busy.store(false);
-    return fail(std::string(update_running_text));
-  }
-  runtime::spawn(uninstall_task(app, state, std::move(dir), options.remove_user_data));
+  auto busy = take_flag(state, &SetupState::busy);
+  if (!busy) return fail("remoção já em andamento");
+  if (state->updating.load()) return fail(std::string(update_running_text));
+  runtime::spawn(uninstall_task(app, std::move(*busy), std::move(dir), options.remove_user_data));
   return {};
 }
 

@@ -1,12 +1,9 @@
 #include "integration/message_box.hpp"
 
-#include "platform/message_box.hpp"
-
 namespace vantorin::integration {
 
-void message_box(std::string_view text, std::string_view caption, bool error) {
-  platform::show_message_box(text, caption,
-                             error ? platform::MessageIcon::error : platform::MessageIcon::information);
+void message_box(std::string_view text, platform::MessageIcon icon) {
+  platform::show_message_box(text, message_box_caption, icon);
 }
 
 }  // namespace vantorin::integration

@@ -13,7 +13,7 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
   testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
   for (const std::string_view text : {already_running_message, std::string_view()}) {
     ::testing::internal::CaptureStderr();
-    message_box(text, message_box_caption, false);
+    message_box(text, platform::MessageIcon::information);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Vantorin Setup: " + std::string(text) + "\n");
   }
 }

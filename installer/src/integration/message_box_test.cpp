@@ -37,7 +37,7 @@ TEST(MessageBox, ShowsAModalBoxUntilDismissed) {
   const std::string command = answer_command();
   std::thread answer([&] { (void)std::system(command.c_str()); });
   const auto begin = std::chrono::steady_clock::now();
-  message_box(already_running_message, message_box_caption, true);
+  message_box(already_running_message, platform::MessageIcon::error);
   const auto shown = std::chrono::steady_clock::now() - begin;
   answer.join();
   EXPECT_GE(shown, 400ms) << "the box returned before it was answered";

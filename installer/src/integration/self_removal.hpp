@@ -1,5 +1,8 @@
 #pragma once
-// Removal of the running setup executable and its folder once the process has ended.
+// Removal of the running setup executable and its folder once the process has ended. What this
+// adds to platform::start_self_removal: the folder must be a plain folder (the command deletes it
+// whole, never through a link to somewhere else), the executable is the running one, and a
+// failure says that the self-removal was being scheduled.
 
 #include "support/error.hpp"
 

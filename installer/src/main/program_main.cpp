@@ -106,19 +106,15 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
 
   const auto mutex_name = integration::single_instance_mutex_name(main::app_identifier());
   if (!integration::acquire_single_instance(mutex_name, single_instance_wait_ms)) {
-    integration::message_box(integration::already_running_message, integration::message_box_caption, false);
+    integration::message_box(integration::already_running_message, platform::MessageIcon::information);
     return 0;
   }
 
   update::remove_stale_old_exe();
 
   auto state = std::make_shared<commands::SetupState>();
-  if (mode == main::RunMode::uninstall) {
-    state->mode = "uninstall";
-    state->origin = main::resolve_uninstall_target(arguments);
-  } else {
-    state->mode = "install";
-  }
+  state->mode = mode;
+  if (mode == main::RunMode::uninstall) state->origin = main::resolve_uninstall_target(arguments);
 
   shell::RunSpec spec;
   spec.on_invoke = commands::make_invoke_handler(state);

@@ -1,6 +1,8 @@
 #pragma once
 // The run mode from the command line and the executable's name.
 
+#include "commands/run_mode.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -8,7 +10,8 @@
 
 namespace vantorin::main {
 
-enum class RunMode { install, uninstall };
+// The commands hold the mode for the page (they are below main), so the type is theirs.
+using commands::RunMode;
 
 // Whether the file stem (the name without its last extension), lower-cased, is "uninstall".
 bool stem_selects_uninstall(const std::filesystem::path& executable);

@@ -55,10 +55,10 @@ bool install_runtime(const fs::path& temp_folder) {
 
 void ensure_webview2(bool silent) {
   if (shell::webview2_version()) return;
-  if (!silent) integration::message_box(notice_text, integration::message_box_caption, false);
+  if (!silent) integration::message_box(notice_text, platform::MessageIcon::information);
   const auto temp = platform::temp_folder();
   if (temp && install_runtime(*temp)) return;
-  integration::message_box(failure_text(), integration::message_box_caption, true);
+  integration::message_box(failure_text(), platform::MessageIcon::error);
   platform::exit_process(1);
 }
 

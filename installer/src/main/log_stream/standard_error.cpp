@@ -1,4 +1,5 @@
-// Linked into the driver, whose standard output carries the protocol: its log goes to standard error.
+// The link-time choice of the console log's stream (see console_log_stream), for the driver: its
+// standard output carries the protocol, so its log goes to standard error.
 #include "main/console_log.hpp"
 
 namespace vantorin::main {

@@ -1,10 +1,12 @@
 // The window host with just enough of a program around it for the window test: the dispatcher's
-// commands, show_window, and the closing sequence (every close request refused; the first one
-// tells the page "app://closing" and destroys the window 210 ms later). It prints one line per
+// commands, show_window, and the program's closing sequence (every close request refused; the
+// first one tells the page and destroys the window after the close delay). It prints one line per
 // step on standard output, with the milliseconds since start, for the test to read.
 
+#include "commands/closing.hpp"
 #include "commands/dispatcher.hpp"
 #include "config/generated_context.hpp"
+#include "events/event_names.hpp"
 #include "shell/shell.hpp"
 
 #include <fmt/format.h>
@@ -12,7 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -31,7 +32,7 @@ void report(std::string_view what) {
 
 int main() {
   auto state = std::make_shared<commands::SetupState>();
-  state->mode = "install";
+  state->mode = commands::RunMode::install;
   const shell::SetupContext context = config::build_context(shell::embedded_assets());
   const shell::InvokeHandler dispatcher = commands::make_invoke_handler(state);
   std::atomic<bool> closing_started{false};
@@ -49,13 +50,11 @@ int main() {
   spec.on_window_event = [&](const shell::AppHandle& app, const shell::WindowEvent& event) {
     if (event.kind != shell::WindowEventKind::close_requested) return shell::CloseAnswer::allow;
     if (closing_started.exchange(true)) return shell::CloseAnswer::prevent;
-    (void)shell::emit(app, "app://closing", nullptr);
-    report("app://closing");
-    std::thread([app] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(210));
+    commands::close_after_delay(app, [app] {
       report("destroy");
       (void)shell::destroy_window(app, shell::main_window_label);
-    }).detach();
+    });
+    report(events::closing_event);
     return shell::CloseAnswer::prevent;
   };
   if (auto ran = shell::run(std::move(spec)); !ran) {

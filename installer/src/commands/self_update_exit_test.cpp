@@ -1,5 +1,4 @@
 #include "commands/self_update_commands.hpp"
-#include "commands/window_lifecycle.hpp"
 
 #include "platform/exit_process.hpp"
 #include "shell/memory/memory_host.hpp"

@@ -1,5 +1,6 @@
-#include "commands/delay_thread.hpp"
+#include "commands/closing.hpp"
 
+#include "events/event_names.hpp"
 #include "platform/exit_process.hpp"
 
 #include <cstdio>
@@ -9,9 +10,13 @@
 
 namespace vantorin::commands {
 
-void start_delay_thread(std::function<void()> body) {
+void close_after_delay(const shell::AppHandle& app, std::function<void()> end) {
+  (void)shell::emit(app, events::closing_event, nullptr);
   try {
-    std::thread(std::move(body)).detach();
+    std::thread([end = std::move(end)] {
+      std::this_thread::sleep_for(close_delay);
+      end();
+    }).detach();
   } catch (const std::system_error& e) {
     // Callers run inside the shell's callbacks or the dispatcher, which would not end the process.
     const std::string text = std::string("error while running Vantorin Setup: ") + e.what() + "\n";
