@@ -3,11 +3,10 @@
 #include "deps/prerequisites.hpp"
 #include "deps/run_streamed.hpp"
 #include "deps/tool_lookup.hpp"
+#include "deps/trust_check.hpp"
 #include "deps/winget.hpp"
 #include "integration/user_path.hpp"
 #include "platform/environment.hpp"
-#include "platform/trust.hpp"
-#include "runtime/runtime.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -40,13 +39,9 @@ asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app) {
     co_return fail(fmt::format("gh.exe não apareceu em {}", path_to_text(gh)));
   }
   // The unpacked program is run from PATH later: it goes there only when its signature verifies.
-  auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(gh); });
-  if (!trusted || !*trusted) {
-    Error cause = trusted ? std::move(*trusted).error() : std::move(trusted).error();
-    co_return fail(context(fmt::format("assinatura de {} não verificada; PATH não alterado",
-                                       path_to_text(gh)),
-                           std::move(cause)));
-  }
+  std::string refusal = fmt::format("assinatura de {} não verificada; PATH não alterado", path_to_text(gh));
+  auto trusted = co_await check_trust(gh, std::move(refusal));
+  if (!trusted) co_return fail(std::move(trusted).error());
 
   auto added = integration::add_to_user_path(bin);
   if (!added) {

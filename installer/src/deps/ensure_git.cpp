@@ -3,10 +3,9 @@
 #include "deps/prerequisites.hpp"
 #include "deps/run_streamed.hpp"
 #include "deps/tool_lookup.hpp"
+#include "deps/trust_check.hpp"
 #include "deps/winget.hpp"
 #include "platform/files.hpp"
-#include "platform/trust.hpp"
-#include "runtime/runtime.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -40,12 +39,11 @@ asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
   if (*downloaded != 0 || !platform::is_file(installer)) co_return fail("download do Git falhou");
 
   // A downloaded program runs only when its signature verifies; one that does not is removed.
-  auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(installer); });
-  if (!trusted || !*trusted) {
+  std::string refusal = "assinatura do instalador do Git não verificada; instalador apagado sem executar";
+  auto trusted = co_await check_trust(installer, std::move(refusal));
+  if (!trusted) {
     (void)platform::delete_file(installer);
-    Error cause = trusted ? std::move(*trusted).error() : std::move(trusted).error();
-    co_return fail(context("assinatura do instalador do Git não verificada; instalador apagado sem executar",
-                           std::move(cause)));
+    co_return fail(std::move(trusted).error());
   }
 
   const std::filesystem::path log = temp / "vantorin-git-setup.log";
