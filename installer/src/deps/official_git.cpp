@@ -1,10 +1,9 @@
 #include "deps/exit_status.hpp"
+#include "deps/official_installers.hpp"
 #include "deps/powershell.hpp"
 #include "deps/prerequisites.hpp"
 #include "deps/run_streamed.hpp"
-#include "deps/tool_lookup.hpp"
 #include "deps/trust_check.hpp"
-#include "deps/winget.hpp"
 #include "platform/files.hpp"
 #include "support/text.hpp"
 
@@ -14,14 +13,7 @@ namespace vantorin::deps {
 
 using events::StepId;
 
-asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
-  auto installed = co_await winget_install(app, StepId::git, "Git.Git");
-  if (!installed) co_return fail(std::move(installed).error());
-  // A tool that winget has just installed is on the Path in the registry, not yet on ours.
-  if (find_in_path("git") || (*installed && find_in_registry_path("git"))) co_return Result<void>{};
-
-  events::emit_log_line(app, StepId::git, "info",
-                        "winget indisponível — baixando o instalador oficial do Git…");
+asio::awaitable<Result<void>> install_official_git(events::MaybeApp app) {
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
   if (ec) co_return fail(context("pasta temporária", make_error(ec.message())));

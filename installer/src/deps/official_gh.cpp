@@ -1,10 +1,8 @@
 #include "deps/gh_script.hpp"
+#include "deps/official_installers.hpp"
 #include "deps/powershell.hpp"
-#include "deps/prerequisites.hpp"
 #include "deps/run_streamed.hpp"
-#include "deps/tool_lookup.hpp"
 #include "deps/trust_check.hpp"
-#include "deps/winget.hpp"
 #include "integration/user_path.hpp"
 #include "platform/environment.hpp"
 #include "support/text.hpp"
@@ -15,14 +13,7 @@ namespace vantorin::deps {
 
 using events::StepId;
 
-asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app) {
-  auto installed = co_await winget_install(app, StepId::gh, "GitHub.cli");
-  if (!installed) co_return fail(std::move(installed).error());
-  // A tool that winget has just installed is on the Path in the registry, not yet on ours.
-  if (find_in_path("gh") || (*installed && find_in_registry_path("gh"))) co_return Result<void>{};
-
-  events::emit_log_line(app, StepId::gh, "info",
-                        "winget indisponível/falhou — baixando o gh oficial (zip, sem admin)…");
+asio::awaitable<Result<void>> install_official_gh(events::MaybeApp app) {
   const auto local = platform::get_env("LOCALAPPDATA");
   if (!local) co_return fail("LOCALAPPDATA indefinido");
   const std::filesystem::path destination = text_to_path(*local) / "Programs" / "gh";
