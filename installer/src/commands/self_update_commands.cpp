@@ -59,12 +59,10 @@ asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedStat
   }
   auto outcome = co_await update::apply_self_update_task(std::move(args->version), std::move(args->url),
                                                          std::move(args->sha256));
-  if (outcome && *outcome) release->keep();  // this process is ending
+  if (outcome) release->keep();  // this process is ending
   else release->give_back();
   if (!outcome) {
-    shell::reject(call.responder, context("tarefa abortou", std::move(outcome).error()));
-  } else if (!*outcome) {
-    shell::reject(call.responder, std::move(*outcome).error());
+    shell::reject(call.responder, std::move(outcome).error());
   } else if (hand_over_to_new_setup(app)) {
     shell::resolve(call.responder, nullptr);
   }

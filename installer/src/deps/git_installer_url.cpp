@@ -17,10 +17,10 @@ asio::awaitable<std::string> git_installer_url() {
     if (!program) return fail(std::move(program).error());
     return platform::run_captured(*program, powershell_args(query));
   });
-  if (!run || !*run) co_return std::string(git_fixed_download_url);
-  const std::string out = sanitize_utf8((*run)->out);
+  if (!run) co_return std::string(git_fixed_download_url);
+  const std::string out = sanitize_utf8(run->out);
   const std::string_view address = trim(out);
-  if ((*run)->exit_code == 0 && address.starts_with("https://")) co_return std::string(address);
+  if (run->exit_code == 0 && address.starts_with("https://")) co_return std::string(address);
   co_return std::string(git_fixed_download_url);
 }
 

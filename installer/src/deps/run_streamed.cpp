@@ -84,8 +84,7 @@ asio::awaitable<Result<std::uint32_t>> run_streamed(events::MaybeApp app, events
   auto code = co_await runtime::spawn_blocking(
       [&process = started->process] { return platform::wait_for_exit(process); });
   if (!code) co_return fail(context("esperando processo filho", std::move(code).error()));
-  if (!*code) co_return fail(context("esperando processo filho", std::move(*code).error()));
-  co_return **code;
+  co_return *code;
 }
 
 }  // namespace vantorin::deps

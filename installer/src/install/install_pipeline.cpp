@@ -2,6 +2,7 @@
 
 #include "deps/prerequisites.hpp"
 #include "deps/presence.hpp"
+#include "events/step_runner.hpp"
 #include "install/app_settings.hpp"
 #include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
@@ -14,7 +15,6 @@
 #include "payload/header.hpp"
 #include "platform/files.hpp"
 #include "platform/processes.hpp"
-#include "runtime/runtime.hpp"
 #include "support/text.hpp"
 #include "update/build_info.hpp"
 
@@ -26,44 +26,40 @@ namespace vantorin::install {
 
 namespace fs = std::filesystem;
 using events::StepId;
-using events::StepStatus;
 
 namespace {
 
-// Plain function pointers: a temporary with a destructor inside a co_await expression is destroyed
-// twice by GCC 12.
+// Plain function pointers: the step's functions copy them, and a temporary with a destructor
+// inside a co_await expression is destroyed twice by GCC 12.
 using Lookup = std::optional<std::string> (*)();
 using Procedure = asio::awaitable<Result<void>> (*)(events::MaybeApp);
 
-// A prerequisite: reported skipped when found; otherwise installed, and a failure is a warning.
-asio::awaitable<void> run_dependency_step(const shell::AppHandle& app, StepId step, const Lookup& lookup,
-                                          Procedure procedure, std::vector<std::string>& warnings) {
-  if (auto present = lookup()) {
-    events::emit_step(app, step, StepStatus::skipped, fmt::format("{} já presente", *present));
-    co_return;
-  }
-  events::emit_step(app, step, StepStatus::running);
+asio::awaitable<events::StepEnd> dependency_body(const shell::AppHandle& app, Lookup lookup,
+                                                 Procedure procedure) {
   auto installed = co_await procedure(app);
-  if (installed) {
-    events::emit_step(app, step, StepStatus::ok, lookup());
-    co_return;
-  }
-  const auto message = installed.error().chain();
-  events::emit_log_line(app, step, "stderr", message);
-  events::emit_step(app, step, StepStatus::failed, message);
-  warnings.push_back(fmt::format("{}: {}", events::step_text_name(step), message));
+  if (!installed) co_return events::step_failed(installed.error());
+  co_return events::step_ok(lookup());
 }
 
-// The payload step; gives the installed executable, or nothing after a fatal failure.
-asio::awaitable<std::optional<fs::path>> payload_step(const shell::AppHandle& app,
-                                                      const InstallOptions& options,
-                                                      const fs::path& install_dir) {
-  events::emit_step(app, StepId::payload, StepStatus::running);
+// A prerequisite: reported skipped when found; otherwise installed, and a failure is a warning.
+events::Step dependency_step(const shell::AppHandle& app, StepId step, Lookup lookup, Procedure procedure) {
+  return {
+      .id = step,
+      .skip_reason = [lookup]() -> std::optional<std::string> {
+        if (auto present = lookup()) return fmt::format("{} já presente", *present);
+        return std::nullopt;
+      },
+      .body = [&app, lookup, procedure] { return dependency_body(app, lookup, procedure); },
+  };
+}
+
+// The payload step; `exe` becomes the installed executable.
+asio::awaitable<events::StepEnd> payload_step(const shell::AppHandle& app, const InstallOptions& options,
+                                              const fs::path& install_dir, fs::path& exe) {
   // A clean-up left by an earlier removal would delete this installation's data at the next
   // sign-in: it goes before anything of the app is written.
   if (auto cancelled = integration::cancel_data_cleanup(); !cancelled) {
-    events::fail_step(app, StepId::payload, std::move(cancelled).error());
-    co_return std::nullopt;
+    co_return events::step_failed(cancelled.error());
   }
   if (options.kill_running) {
     const auto pids = integration::find_app_processes(install_dir);
@@ -74,65 +70,47 @@ asio::awaitable<std::optional<fs::path>> payload_step(const shell::AppHandle& ap
     }
   }
   auto extracted = co_await payload::extract_payload_task(app, install_dir);
-  if (!extracted) {
-    events::fail_step(app, StepId::payload, std::move(extracted).error());
-    co_return std::nullopt;
-  }
+  if (!extracted) co_return events::step_failed(extracted.error());
+  exe = std::move(*extracted);
   std::optional<std::string> detail;
   if (auto header = payload::payload_header()) detail = fmt::format("Vantorin {} instalado", header->version);
-  events::emit_step(app, StepId::payload, StepStatus::ok, detail);
-  co_return std::move(*extracted);
+  co_return events::step_ok(std::move(detail));
 }
 
 // A step after the payload failed: the files are on the disk, so the uninstall entry is written
 // all the same (the removal finds the installation through it), then the step is reported failed.
-void fail_after_payload(const shell::AppHandle& app, StepId step, Error error, const fs::path& install_dir,
-                        const fs::path& exe) {
+events::StepEnd failed_after_payload(const shell::AppHandle& app, StepId step, const Error& error,
+                                     const fs::path& install_dir, const fs::path& exe) {
   if (auto registered = register_uninstall(install_dir, exe); registered) {
     events::emit_log_line(app, step, "info", "entrada de desinstalação gravada: a remoção encontra esta instalação");
   } else {
     events::emit_log_line(app, step, "stderr",
                           fmt::format("não gravei a entrada de desinstalação: {}", registered.error().chain()));
   }
-  events::fail_step(app, step, std::move(error));
+  return events::step_failed(error);
 }
 
-bool shortcuts_step(const shell::AppHandle& app, const fs::path& install_dir, const fs::path& exe, bool desktop) {
-  events::emit_step(app, StepId::shortcuts, StepStatus::running);
+asio::awaitable<events::StepEnd> shortcuts_step(const shell::AppHandle& app, const fs::path& install_dir,
+                                                const fs::path& exe, bool desktop) {
   if (auto created = integration::create_shortcuts(exe, desktop); !created) {
-    fail_after_payload(app, StepId::shortcuts, std::move(created).error(), install_dir, exe);
-    return false;
+    co_return failed_after_payload(app, StepId::shortcuts, created.error(), install_dir, exe);
   }
-  events::emit_step(app, StepId::shortcuts, StepStatus::ok,
-                    desktop ? "Menu Iniciar + Área de trabalho" : "Menu Iniciar");
-  return true;
+  co_return events::step_ok(desktop ? "Menu Iniciar + Área de trabalho" : "Menu Iniciar");
 }
 
-bool path_step(const shell::AppHandle& app, const fs::path& install_dir, const fs::path& exe, bool add_to_path) {
-  if (!add_to_path) {
-    events::emit_step(app, StepId::path, StepStatus::skipped, "desmarcado");
-    return true;
-  }
-  events::emit_step(app, StepId::path, StepStatus::running);
+asio::awaitable<events::StepEnd> path_step(const shell::AppHandle& app, const fs::path& install_dir,
+                                           const fs::path& exe) {
   auto changed = integration::add_to_user_path(install_dir);
-  if (!changed) {
-    fail_after_payload(app, StepId::path, std::move(changed).error(), install_dir, exe);
-    return false;
-  }
-  if (*changed) {
-    integration::broadcast_environment_change();
-    events::emit_step(app, StepId::path, StepStatus::ok, "`vantorin` disponível no terminal");
-  } else {
-    events::emit_step(app, StepId::path, StepStatus::skipped, "já estava no PATH");
-  }
-  return true;
+  if (!changed) co_return failed_after_payload(app, StepId::path, changed.error(), install_dir, exe);
+  if (!*changed) co_return events::step_skipped("já estava no PATH");
+  integration::broadcast_environment_change();
+  co_return events::step_ok("`vantorin` disponível no terminal");
 }
 
-bool registry_step(const shell::AppHandle& app, const fs::path& install_dir, const fs::path& exe) {
-  events::emit_step(app, StepId::registry, StepStatus::running);
+asio::awaitable<events::StepEnd> registry_step(const shell::AppHandle& app, const fs::path& install_dir,
+                                               const fs::path& exe) {
   if (auto registered = register_uninstall(install_dir, exe); !registered) {
-    events::fail_step(app, StepId::registry, std::move(registered).error());
-    return false;
+    co_return events::step_failed(registered.error());
   }
   auto url = ensure_update_url_with(update::update_base_url());
   if (!url) {
@@ -141,8 +119,7 @@ bool registry_step(const shell::AppHandle& app, const fs::path& install_dir, con
   } else if (*url) {
     events::emit_log_line(app, StepId::registry, "info", fmt::format("auto-update do app apontado para {}", **url));
   }
-  events::emit_step(app, StepId::registry, StepStatus::ok);
-  return true;
+  co_return events::step_ok();
 }
 
 std::uint32_t size_kib(const fs::path& file) {
@@ -169,59 +146,39 @@ Result<void> register_uninstall(const fs::path& install_dir, const fs::path& ins
   return integration::write_uninstall_key(entry);
 }
 
-namespace {
-
-// The steps in order; `current` follows the step that runs, so that a fault can be reported on it.
-asio::awaitable<void> install_steps(shell::AppHandle app, InstallOptions options, StepId& current) {
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::string> warnings;
+asio::awaitable<void> run_install_pipeline(shell::AppHandle app, InstallOptions options) {
   const fs::path install_dir = text_to_path(options.install_dir);  // blanks and all, as typed
+  fs::path exe;  // written by the payload step, which every later step needs to have succeeded
+  const auto stop = events::OnFailure::stop;
 
-  current = StepId::webview2;
-  events::emit_step(app, StepId::webview2, StepStatus::skipped, "já presente");
-  current = StepId::git;
-  co_await run_dependency_step(app, StepId::git, [] { return deps::tool_presence("git"); }, &deps::ensure_git,
-                               warnings);
-  current = StepId::claude;
-  co_await run_dependency_step(app, StepId::claude, [] { return deps::claude_presence(); }, &deps::ensure_claude,
-                               warnings);
+  std::vector<events::Step> steps;
+  steps.push_back({.id = StepId::webview2, .skip_reason = [] { return std::optional<std::string>("já presente"); }});
+  steps.push_back(dependency_step(app, StepId::git, [] { return deps::tool_presence("git"); }, &deps::ensure_git));
+  steps.push_back(dependency_step(app, StepId::claude, [] { return deps::claude_presence(); }, &deps::ensure_claude));
+  // A prerequisite that was not chosen has no row at all.
   if (options.install_node) {
-    current = StepId::node;
-    co_await run_dependency_step(app, StepId::node, [] { return deps::tool_presence("node"); },
-                                 &deps::ensure_node, warnings);
+    steps.push_back(
+        dependency_step(app, StepId::node, [] { return deps::tool_presence("node"); }, &deps::ensure_node));
   }
   if (options.install_gh) {
-    current = StepId::gh;
-    co_await run_dependency_step(app, StepId::gh, [] { return deps::tool_presence("gh"); }, &deps::ensure_gh,
-                                 warnings);
+    steps.push_back(dependency_step(app, StepId::gh, [] { return deps::tool_presence("gh"); }, &deps::ensure_gh));
   }
+  steps.push_back({.id = StepId::payload, .on_failure = stop,
+                   .body = [&] { return payload_step(app, options, install_dir, exe); }});
+  steps.push_back({.id = StepId::shortcuts, .on_failure = stop,
+                   .body = [&] { return shortcuts_step(app, install_dir, exe, options.desktop_shortcut); }});
+  const auto unticked = [&]() -> std::optional<std::string> {
+    if (options.add_to_path) return std::nullopt;
+    return "desmarcado";
+  };
+  steps.push_back({.id = StepId::path, .on_failure = stop, .skip_reason = unticked,
+                   .body = [&] { return path_step(app, install_dir, exe); }});
+  steps.push_back({.id = StepId::registry, .on_failure = stop,
+                   .body = [&] { return registry_step(app, install_dir, exe); }});
 
-  current = StepId::payload;
-  const auto exe = co_await payload_step(app, options, install_dir);
-  if (!exe) co_return;
-  current = StepId::shortcuts;
-  if (!shortcuts_step(app, install_dir, *exe, options.desktop_shortcut)) co_return;
-  current = StepId::path;
-  if (!path_step(app, install_dir, *exe, options.add_to_path)) co_return;
-  current = StepId::registry;
-  if (!registry_step(app, install_dir, *exe)) co_return;
-
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  events::emit_done(app, path_to_text(install_dir), static_cast<std::uint64_t>(elapsed.count()), warnings);
-}
-
-}  // namespace
-
-asio::awaitable<void> run_install_pipeline(shell::AppHandle app, InstallOptions options) {
-  StepId current = StepId::webview2;
-  std::exception_ptr fault;
-  try {
-    co_await install_steps(app, std::move(options), current);
-  } catch (...) {
-    fault = std::current_exception();
-  }
-  // An internal fault would otherwise leave the page waiting: report it on the step that ran.
-  if (fault) events::fail_step(app, current, make_error(runtime::describe_exception(fault)));
+  const events::MaybeApp to = app;
+  const std::string folder = path_to_text(install_dir);
+  co_await events::run_steps(to, steps, events::WarningForm::named_by_step, folder);
 }
 
 }  // namespace vantorin::install

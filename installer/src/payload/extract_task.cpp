@@ -16,10 +16,8 @@ asio::awaitable<Result<std::filesystem::path>> extract_payload_task(events::Mayb
     app.reset();
     return result;
   };
-  auto outcome = co_await runtime::spawn_blocking(std::move(work));
   // A task that threw (out of memory, say) is a failure of the extraction, not of the program.
-  if (!outcome) co_return fail(context("tarefa abortou", std::move(outcome).error()));
-  co_return std::move(*outcome);
+  co_return co_await runtime::spawn_blocking(std::move(work), "tarefa abortou");
 }
 
 }  // namespace vantorin::payload

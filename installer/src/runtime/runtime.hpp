@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -47,19 +48,33 @@ inline void spawn(asio::awaitable<void> task) {
   });
 }
 
-// Runs `work` on the blocking pool and resumes the caller with its value, or with a description
-// of the failure when it threw. The work is held behind a pointer from the start.
+template <class T>
+struct is_result : std::false_type {};
+template <class T>
+struct is_result<Result<T>> : std::true_type {};
+
+// What spawn_blocking resumes its caller with: the work's own Result as it stands, any other value
+// (or nothing) wrapped in one.
+template <class R>
+using BlockingResult = std::conditional_t<is_result<R>::value, R, Result<R>>;
+
+// Runs `work` on the blocking pool and resumes the caller with its value, or with the description
+// of the failure when it threw, wrapped in `fault_context` when one is given. A work that returns
+// a Result gives that Result: its own error and a fault are both the error. The work is held
+// behind a pointer from the start.
 // Callers: GCC 12 destroys a lambda that owns something (a capture by value with a destructor)
 // twice when the lambda is a temporary inside the co_await expression. Name the work first, then
 // `co_await spawn_blocking(std::move(work))`; captureless or by-reference lambdas are fine inline.
+// The context is a view for the same reason; the text it views must outlive the co_await.
 template <class F, class R = std::invoke_result_t<std::decay_t<F>&>>
-asio::awaitable<Result<R>> spawn_blocking(F&& work_in) {
+asio::awaitable<BlockingResult<R>> spawn_blocking(F&& work_in, std::string_view fault_context = {}) {
   using Work = std::decay_t<F>;
-  using Out = Result<R>;
+  using Out = BlockingResult<R>;
   auto work = std::make_shared<Work>(std::forward<F>(work_in));
   return asio::async_initiate<decltype(asio::use_awaitable), void(Out)>(
-      [](auto handler, std::shared_ptr<Work> work) {
-        asio::post(blocking_pool(), [handler = std::move(handler), work = std::move(work)]() mutable {
+      [](auto handler, std::shared_ptr<Work> work, std::string_view fault_context) {
+        asio::post(blocking_pool(), [handler = std::move(handler), work = std::move(work),
+                                     fault_context]() mutable {
           Out out = [&]() -> Out {
             try {
               if constexpr (std::is_void_v<R>) {
@@ -69,7 +84,9 @@ asio::awaitable<Result<R>> spawn_blocking(F&& work_in) {
                 return (*work)();
               }
             } catch (...) {
-              return fail(describe_exception(std::current_exception()));
+              Error fault = make_error(describe_exception(std::current_exception()));
+              if (fault_context.empty()) return fail(std::move(fault));
+              return fail(context(std::string(fault_context), std::move(fault)));
             }
           }();
           work.reset();  // the work's captures go on the thread that ran it
@@ -79,7 +96,7 @@ asio::awaitable<Result<R>> spawn_blocking(F&& work_in) {
           });
         });
       },
-      asio::use_awaitable, std::move(work));
+      asio::use_awaitable, std::move(work), fault_context);
 }
 
 inline asio::awaitable<void> sleep(std::chrono::steady_clock::duration d) {

@@ -26,6 +26,29 @@ TEST(Runtime, BlockingWorkGivesItsValueOrTheFaultDescription) {
   EXPECT_NE(failed.error().message().find("boom"), std::string::npos);
 }
 
+// A work that returns a Result gives that Result itself, and its error is the caller's error
+// unchanged; a fault is the error too, inside the caller's context when one is given.
+TEST(Runtime, BlockingWorkThatReturnsAResultIsNotWrappedAgain) {
+  auto value = block_on([]() -> asio::awaitable<Result<int>> {
+    co_return co_await spawn_blocking([]() -> Result<int> { return 42; });
+  }());
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(*value, 42);
+
+  auto refused = block_on([]() -> asio::awaitable<Result<int>> {
+    co_return co_await spawn_blocking([]() -> Result<int> { return fail("recusado"); }, "tarefa abortou");
+  }());
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().chain(), "recusado");
+
+  auto faulted = block_on([]() -> asio::awaitable<Result<void>> {
+    co_return co_await spawn_blocking([]() -> Result<void> { throw std::runtime_error("boom"); },
+                                      "tarefa abortou");
+  }());
+  ASSERT_FALSE(faulted.has_value());
+  EXPECT_EQ(faulted.error().chain(), "tarefa abortou: exceção não tratada: boom");
+}
+
 TEST(Runtime, AThrowingSpawnedTaskDoesNotEndTheProcess) {
   std::promise<void> ran;
   spawn([](std::promise<void>* ran) -> asio::awaitable<void> {

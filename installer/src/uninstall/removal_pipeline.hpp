@@ -17,13 +17,6 @@
 
 namespace vantorin::uninstall {
 
-// A step's result: success with an optional detail, or the error.
-using StepOutcome = Result<std::optional<std::string>>;
-
-// ok with the detail, or: the chain on "stderr", failed with it, and the chain as a warning.
-void report_step_outcome(const events::MaybeApp& app, events::StepId step, StepOutcome outcome,
-                         std::vector<std::string>& warnings);
-
 // The application's user data folder: APPDATA joined with "vantorin"; none when APPDATA is unset,
 // empty or not absolute, so a relative folder is never deleted.
 std::optional<std::filesystem::path> user_data_dir();

@@ -151,13 +151,13 @@ Result<void> apply_self_update(std::string_view version, std::string_view url, s
   return apply_self_update_in(place, version, url, sha256);
 }
 
-asio::awaitable<Result<Result<void>>> apply_self_update_task(std::string version, std::string url,
-                                                             std::string sha256) {
+asio::awaitable<Result<void>> apply_self_update_task(std::string version, std::string url,
+                                                     std::string sha256) {
   // The texts live in this coroutine's frame until the work is done. The work captures them by
   // reference: with GCC 12, a callable that owns strings is destroyed twice on its way through
   // spawn_blocking.
   co_return co_await runtime::spawn_blocking(
-      [&version, &url, &sha256] { return apply_self_update(version, url, sha256); });
+      [&version, &url, &sha256] { return apply_self_update(version, url, sha256); }, "tarefa abortou");
 }
 
 std::string self_update_launch_error(const Error& system_error) {

@@ -45,9 +45,9 @@ Result<void> apply_self_update(std::string_view version, std::string_view url, s
 void override_apply_place(ApplyPlace place);
 void clear_apply_place_override();
 
-// The apply on the blocking pool; the failure is the description of a task that ended by a fault.
-asio::awaitable<Result<Result<void>>> apply_self_update_task(std::string version, std::string url,
-                                                             std::string sha256);
+// The apply on the blocking pool; a fault of the work fails with "tarefa abortou: <description>".
+asio::awaitable<Result<void>> apply_self_update_task(std::string version, std::string url,
+                                                     std::string sha256);
 
 // "não consegui abrir o instalador novo: <system error>".
 std::string self_update_launch_error(const Error& system_error);

@@ -1,12 +1,10 @@
 #include "deps/exit_status.hpp"
+#include "deps/official_installers.hpp"
 #include "deps/powershell.hpp"
 #include "deps/prerequisites.hpp"
 #include "deps/run_streamed.hpp"
-#include "deps/tool_lookup.hpp"
-#include "deps/winget.hpp"
+#include "deps/trust_check.hpp"
 #include "platform/files.hpp"
-#include "platform/trust.hpp"
-#include "runtime/runtime.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -15,14 +13,7 @@ namespace vantorin::deps {
 
 using events::StepId;
 
-asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
-  auto installed = co_await winget_install(app, StepId::git, "Git.Git");
-  if (!installed) co_return fail(std::move(installed).error());
-  // A tool that winget has just installed is on the Path in the registry, not yet on ours.
-  if (find_in_path("git") || (*installed && find_in_registry_path("git"))) co_return Result<void>{};
-
-  events::emit_log_line(app, StepId::git, "info",
-                        "winget indisponível — baixando o instalador oficial do Git…");
+asio::awaitable<Result<void>> install_official_git(events::MaybeApp app) {
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
   if (ec) co_return fail(context("pasta temporária", make_error(ec.message())));
@@ -40,12 +31,11 @@ asio::awaitable<Result<void>> ensure_git(events::MaybeApp app) {
   if (*downloaded != 0 || !platform::is_file(installer)) co_return fail("download do Git falhou");
 
   // A downloaded program runs only when its signature verifies; one that does not is removed.
-  auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(installer); });
-  if (!trusted || !*trusted) {
+  std::string refusal = "assinatura do instalador do Git não verificada; instalador apagado sem executar";
+  auto trusted = co_await check_trust(installer, std::move(refusal));
+  if (!trusted) {
     (void)platform::delete_file(installer);
-    Error cause = trusted ? std::move(*trusted).error() : std::move(trusted).error();
-    co_return fail(context("assinatura do instalador do Git não verificada; instalador apagado sem executar",
-                           std::move(cause)));
+    co_return fail(std::move(trusted).error());
   }
 
   const std::filesystem::path log = temp / "vantorin-git-setup.log";

@@ -1,13 +1,10 @@
 #include "deps/gh_script.hpp"
+#include "deps/official_installers.hpp"
 #include "deps/powershell.hpp"
-#include "deps/prerequisites.hpp"
 #include "deps/run_streamed.hpp"
-#include "deps/tool_lookup.hpp"
-#include "deps/winget.hpp"
+#include "deps/trust_check.hpp"
 #include "integration/user_path.hpp"
 #include "platform/environment.hpp"
-#include "platform/trust.hpp"
-#include "runtime/runtime.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -16,14 +13,7 @@ namespace vantorin::deps {
 
 using events::StepId;
 
-asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app) {
-  auto installed = co_await winget_install(app, StepId::gh, "GitHub.cli");
-  if (!installed) co_return fail(std::move(installed).error());
-  // A tool that winget has just installed is on the Path in the registry, not yet on ours.
-  if (find_in_path("gh") || (*installed && find_in_registry_path("gh"))) co_return Result<void>{};
-
-  events::emit_log_line(app, StepId::gh, "info",
-                        "winget indisponível/falhou — baixando o gh oficial (zip, sem admin)…");
+asio::awaitable<Result<void>> install_official_gh(events::MaybeApp app) {
   const auto local = platform::get_env("LOCALAPPDATA");
   if (!local) co_return fail("LOCALAPPDATA indefinido");
   const std::filesystem::path destination = text_to_path(*local) / "Programs" / "gh";
@@ -40,13 +30,9 @@ asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app) {
     co_return fail(fmt::format("gh.exe não apareceu em {}", path_to_text(gh)));
   }
   // The unpacked program is run from PATH later: it goes there only when its signature verifies.
-  auto trusted = co_await runtime::spawn_blocking([&] { return platform::verify_trust(gh); });
-  if (!trusted || !*trusted) {
-    Error cause = trusted ? std::move(*trusted).error() : std::move(trusted).error();
-    co_return fail(context(fmt::format("assinatura de {} não verificada; PATH não alterado",
-                                       path_to_text(gh)),
-                           std::move(cause)));
-  }
+  std::string refusal = fmt::format("assinatura de {} não verificada; PATH não alterado", path_to_text(gh));
+  auto trusted = co_await check_trust(gh, std::move(refusal));
+  if (!trusted) co_return fail(std::move(trusted).error());
 
   auto added = integration::add_to_user_path(bin);
   if (!added) {

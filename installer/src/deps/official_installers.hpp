@@ -1,0 +1,19 @@
+#pragma once
+// The ways to Git and gh when winget could not install them. Each logs under its own step.
+
+#include "events/emit.hpp"
+#include "support/error.hpp"
+
+#include <asio/awaitable.hpp>
+
+namespace vantorin::deps {
+
+// The official installer, downloaded into the temporary folder and run only when its signature
+// verifies (it is deleted otherwise).
+asio::awaitable<Result<void>> install_official_git(events::MaybeApp app);
+
+// The release archive, unpacked below %LOCALAPPDATA%\Programs\gh; its bin\gh.exe goes on PATH only
+// when its signature verifies.
+asio::awaitable<Result<void>> install_official_gh(events::MaybeApp app);
+
+}  // namespace vantorin::deps
