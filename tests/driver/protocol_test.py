@@ -68,6 +68,20 @@ def main():
     expect("after deep lines", [m for m in out if m.get("id") == 12], [{"id": 12, "ok": "install"}])
     expect("exit code after deep lines", code, 0)
 
+    # The page's shell operations go through the same routing as in the window hosts: checked
+    # against the page's grant, then carried out; a close takes the program's close path.
+    code, out = run_driver(command, [
+        {"id": 20, "cmd": "shell:window|minimize"},
+        {"id": 21, "cmd": "shell:window|set_title", "args": {"title": "x"}},
+        {"id": 22, "cmd": "shell:window|close"}])
+    answers = {m["id"]: m for m in out if "id" in m}
+    expect("minimize answered", answers.get(20), {"id": 20, "ok": None})
+    expect("not granted", "err" in answers.get(21, {}), True)
+    expect("close answered", answers.get(22), {"id": 22, "ok": None})
+    expect("window operations", [m for m in out if "window" in m], [{"window": "minimize"}, {"window": "destroy"}])
+    expect("told before the close", [m.get("event") for m in out if "event" in m], ["app://closing"])
+    expect("exit code after the page's close", code, 0)
+
     for f in failures:
         print("FAIL", f)
     print(f"{passed[0]} passed, {len(failures)} failed")

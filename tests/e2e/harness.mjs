@@ -226,9 +226,9 @@ function recorderScript() {
 
 /**
  * Opens the page in `context` on the shipped page `scripts`, its bridge wired to `driver`: the
- * program's commands go to the driver; the shell's own operations (event subscriptions, window
- * operations) are carried out here as the hosts do, and an event reaches the page only once it
- * has subscribed to it. `pickFolder()` answers the folder dialog. Resolves with the page.
+ * program's commands and the window operations go to the driver, which routes them as the window
+ * hosts do; the event subscriptions are kept here, as the driver sends every event, and an event
+ * reaches the page only once it has subscribed to it. `pickFolder()` answers the folder dialog. Resolves with the page.
  */
 export async function openPage(context, url, driver, { pickFolder, scripts } = {}) {
   check(scripts, 'openPage needs the shipped page scripts');
@@ -248,18 +248,22 @@ export async function openPage(context, url, driver, { pickFolder, scripts } = {
       }
       return { ok: args.id };
     }
-    if (group === 'window' && ['minimize', 'close', 'start_dragging', 'toggle_maximize'].includes(op)) {
+    if (group === 'window') {
+      // The driver checks a window operation against the page's grant and carries it out as the
+      // window hosts do (a close takes the program's close path).
       driver.pageWindowOps.push(op);
-      if (op === 'close') driver.send({ window_event: 'close_requested' });
-      return { ok: null };
+      return forward(cmd, args);
     }
     return { err: `Command ${cmd} not found` };
   };
+  const forward = async (cmd, args) => {
+    const answer = await driver.call(cmd, args);
+    return 'err' in answer ? { err: answer.err } : { ok: answer.ok ?? null };
+  };
   await page.exposeBinding('__vantorinPost', async (_source, text) => {
     const { cmd, args } = JSON.parse(text);
-    if (cmd.startsWith('shell:')) return JSON.stringify(shellOperation(cmd, args ?? {}));
-    const answer = await driver.call(cmd, args);
-    return JSON.stringify('err' in answer ? { err: answer.err } : { ok: answer.ok ?? null });
+    if (cmd.startsWith('shell:')) return JSON.stringify(await shellOperation(cmd, args ?? {}));
+    return JSON.stringify(await forward(cmd, args));
   });
   // Events reach the page in the order the driver sent them, one batch each, as the hosts call
   // the bridge's delivery function.
