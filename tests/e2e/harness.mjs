@@ -235,7 +235,6 @@ export async function openPage(context, url, driver, { pickFolder, scripts } = {
   const page = await context.newPage();
   page.on('pageerror', (err) => driver.pageErrors.push(String(err)));
   driver.pageErrors = [];
-  driver.pageWindowOps = [];
   const listening = new Map(); // event name -> listener ids
   const shellOperation = (cmd, args) => {
     const [group, op] = cmd.slice('shell:'.length).split('|');
@@ -251,7 +250,6 @@ export async function openPage(context, url, driver, { pickFolder, scripts } = {
     if (group === 'window') {
       // The driver checks a window operation against the page's grant and carries it out as the
       // window hosts do (a close takes the program's close path).
-      driver.pageWindowOps.push(op);
       return forward(cmd, args);
     }
     return { err: `Command ${cmd} not found` };

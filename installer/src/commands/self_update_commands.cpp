@@ -59,13 +59,13 @@ asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedStat
   }
   auto outcome = co_await update::apply_self_update_task(std::move(args->version), std::move(args->url),
                                                          std::move(args->sha256));
-  if (outcome) release->keep();  // this process is ending
-  else release->give_back();
   if (!outcome) {
+    release->give_back();
     shell::reject(call.responder, std::move(outcome).error());
-  } else if (hand_over_to_new_setup(app)) {
-    shell::resolve(call.responder, nullptr);
+    co_return;
   }
+  release->keep();  // this process is ending
+  if (hand_over_to_new_setup(app)) shell::resolve(call.responder, nullptr);
 }
 
 }  // namespace vantorin::commands

@@ -14,11 +14,7 @@ namespace vantorin::integration {
 namespace {
 
 std::optional<std::string> path_value(platform::RegistryRoot root, std::string_view key_path) {
-  auto key = platform::open_key(root, key_path, platform::RegistryAccess::read);
-  if (!key) return std::nullopt;
-  auto value = platform::read_value(*key, "Path");
-  if (!value || !*value) return std::nullopt;
-  return platform::registry_value_text(**value);
+  return platform::read_registry_text(root, key_path, "Path");
 }
 
 }  // namespace

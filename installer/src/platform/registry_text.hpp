@@ -27,6 +27,10 @@ RegistryValue encode_dword(std::uint32_t number);
 // feeds; nothing is expanded. None for any other type.
 std::optional<std::string> registry_value_text(const RegistryValue& value);
 
+// The text of the value `name` under `key`, as registry_value_text gives it; none when the key or
+// the value is missing or cannot be read, or the value is not text.
+std::optional<std::string> read_registry_text(RegistryRoot root, std::string_view key, std::string_view name);
+
 // A REG_DWORD (little-endian) or REG_DWORD_BIG_ENDIAN of exactly 4 bytes; none otherwise.
 std::optional<std::uint32_t> registry_dword(const RegistryValue& value);
 

@@ -33,7 +33,7 @@ void listen(PageEvents& events, std::string_view event, double id);
 void unlisten(PageEvents& events, std::string_view event, double id);
 
 // Queues one item per payload when the page listens to `event`; true when the host must schedule
-// a flush, which then takes everything queued with `take_queued_events`.
+// a flush, which takes the queue in batches (shell/event_delivery.hpp).
 bool queue_events(PageEvents& events, std::string_view event, std::span<const std::string> payloads);
 std::string take_queued_events(PageEvents& events);
 // Takes the oldest of what is queued, whole calls' worth of items, up to about `budget` bytes (at

@@ -6,11 +6,7 @@ namespace vantorin::shell {
 
 std::optional<RuntimeRegistration> webview2_registration() {
   for (const auto& place : runtime_version_places) {
-    auto key = platform::open_key(place.root, place.key, platform::RegistryAccess::read);
-    if (!key) continue;
-    auto value = platform::read_value(*key, runtime_version_value);
-    if (!value || !*value) continue;
-    auto text = platform::registry_value_text(**value);
+    auto text = platform::read_registry_text(place.root, place.key, runtime_version_value);
     if (!text || text->empty() || *text == "0.0.0.0") continue;
     return RuntimeRegistration{std::move(*text), &place};
   }

@@ -20,12 +20,9 @@ constexpr std::string_view location_value = "location";
 
 std::string text_of(const std::filesystem::path& path) { return platform::narrow(path.native()); }
 
-std::optional<std::string> string_value(platform::RegistryRoot root, std::string_view key, std::string_view name) {
-  auto opened = platform::open_key(root, key, platform::RegistryAccess::read);
-  if (!opened) return std::nullopt;
-  auto value = platform::read_value(*opened, name);
-  if (!value || !*value) return std::nullopt;
-  auto text = platform::registry_value_text(**value);
+// A text value that names something; an empty one names nothing.
+std::optional<std::string> string_value(const RegistryPlace& place, std::string_view name) {
+  auto text = platform::read_registry_text(place.root, place.key, name);
   if (!text || text->empty()) return std::nullopt;
   return text;
 }
@@ -78,14 +75,13 @@ std::optional<Error> unusable(const std::filesystem::path& version_folder) {
 }
 
 // The folders the registry names, in the order the runtime's loader tries them.
-std::vector<std::filesystem::path> registered_folders() {
+std::vector<std::filesystem::path> registered_folders(const std::optional<RuntimeRegistration>& registration) {
   std::vector<std::filesystem::path> folders;
-  for (const auto& [root, key] : runtime_folder_places) {
-    if (auto folder = string_value(root, key, runtime_folder_value)) folders.emplace_back(platform::wide(*folder));
+  for (const auto& place : runtime_folder_places) {
+    if (auto folder = string_value(place, runtime_folder_value)) folders.emplace_back(platform::wide(*folder));
   }
-  if (const auto registration = webview2_registration()) {
-    const auto& place = *registration->place;
-    if (auto location = string_value(place.root, place.key, location_value)) {
+  if (registration) {
+    if (auto location = string_value(*registration->place, location_value)) {
       folders.push_back(std::filesystem::path(platform::wide(*location)) /
                         std::filesystem::path(platform::wide(registration->version)));
     }
@@ -96,9 +92,10 @@ std::vector<std::filesystem::path> registered_folders() {
 }  // namespace
 
 Result<std::filesystem::path> registered_version_folder() {
-  const auto folders = registered_folders();
+  const auto registration = webview2_registration();
+  const auto folders = registered_folders(registration);
   if (folders.empty()) {
-    return fail(webview2_registration()
+    return fail(registration
                     ? "o registro do runtime do WebView2 não diz onde ele está"
                     : "o runtime do WebView2 não está registrado",
                 ErrorKind::not_found);

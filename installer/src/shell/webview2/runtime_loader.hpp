@@ -4,12 +4,12 @@
 
 #include "platform/registry.hpp"
 #include "shell/webview2/webview2_abi.hpp"
+#include "shell/webview2_registration.hpp"
 #include "support/error.hpp"
 
 #include <array>
 #include <filesystem>
 #include <string_view>
-#include <utility>
 
 namespace vantorin::shell::webview2 {
 
@@ -20,7 +20,7 @@ struct Runtime {
 
 // Where the runtime's updater names the version folder itself, in the REG_SZ "EBWebView": the
 // machine's 32-bit view first, then the current user's.
-inline constexpr std::array<std::pair<platform::RegistryRoot, std::string_view>, 2> runtime_folder_places{{
+inline constexpr std::array<RegistryPlace, 2> runtime_folder_places{{
     {platform::RegistryRoot::local_machine,
      R"(SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})"},
     {platform::RegistryRoot::current_user,

@@ -66,7 +66,7 @@ TEST(LoadRuntime, EveryBrokenRuntimeIsAClearError) {
 struct RegisteredRuntime : ::testing::Test {
   std::vector<std::unique_ptr<testing::SavedRegistryValue>> saved;
   const RegistryPlace& user_place = runtime_version_places[2];
-  const std::pair<platform::RegistryRoot, std::string_view>& user_state = runtime_folder_places[1];
+  const RegistryPlace& user_state = runtime_folder_places[1];
   RuntimeFolder folder;
 
   void SetUp() override {
@@ -92,7 +92,7 @@ struct RegisteredRuntime : ::testing::Test {
   }
   // The client state: the version folder itself.
   void register_state(const fs::path& version_folder) const {
-    testing::put_registry_value(user_state.first, user_state.second, runtime_folder_value,
+    testing::put_registry_value(user_state.root, user_state.key, runtime_folder_value,
                                 platform::encode_sz(path_to_text(version_folder)));
   }
 };
