@@ -83,7 +83,7 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
   }
   HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(wv::ICoreWebView2ZoomFactorChangedEventHandler* h,
                                                   wv::EventToken* token) override {
-    return hold("ZoomFactorChanged", h, token);
+    return hold_handler("ZoomFactorChanged", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(wv::EventToken token) override {
     return engine().other_handlers.remove(token);
@@ -99,28 +99,28 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
   }
   HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(wv::ICoreWebView2MoveFocusRequestedEventHandler* h,
                                                    wv::EventToken* token) override {
-    return hold("MoveFocusRequested", h, token);
+    return hold_handler("MoveFocusRequested", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(wv::EventToken token) override {
     return engine().other_handlers.remove(token);
   }
   HRESULT STDMETHODCALLTYPE add_GotFocus(wv::ICoreWebView2FocusChangedEventHandler* h,
                                          wv::EventToken* token) override {
-    return hold("GotFocus", h, token);
+    return hold_handler("GotFocus", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_GotFocus(wv::EventToken token) override {
     return engine().other_handlers.remove(token);
   }
   HRESULT STDMETHODCALLTYPE add_LostFocus(wv::ICoreWebView2FocusChangedEventHandler* h,
                                           wv::EventToken* token) override {
-    return hold("LostFocus", h, token);
+    return hold_handler("LostFocus", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_LostFocus(wv::EventToken token) override {
     return engine().other_handlers.remove(token);
   }
   HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(wv::ICoreWebView2AcceleratorKeyPressedEventHandler* h,
                                                       wv::EventToken* token) override {
-    return hold("AcceleratorKeyPressed", h, token);
+    return hold_handler("AcceleratorKeyPressed", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(wv::EventToken token) override {
     return engine().other_handlers.remove(token);
@@ -170,12 +170,6 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
     return S_OK;
   }
 
-  template <class Handler>
-  HRESULT hold(const char* event, Handler* handler, wv::EventToken* token) {
-    record("add_handler", {{"event", event}});
-    if (!host_object_answers(handler, event)) return E_NOINTERFACE;
-    return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
-  }
 };
 
 }  // namespace

@@ -57,6 +57,15 @@ bool host_object_answers(Interface* object, std::string_view handed_to) {
                              interface_name<Interface>, handed_to);
 }
 
+// Holds a handler of a kind the engine never raises, until Close or its removal: recorded as
+// added, and refused as the runtime would when the handler does not answer for its interface.
+template <class Handler>
+HRESULT hold_handler(const char* event, Handler* handler, wv::EventToken* token) {
+  record("add_handler", {{"event", event}});
+  if (!host_object_answers(handler, event)) return E_NOINTERFACE;
+  return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
+}
+
 // Runs the handler commands of the test (post, fetch, navigate, …) on the UI thread.
 void take_test_command(const nlohmann::json& command);
 

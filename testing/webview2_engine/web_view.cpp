@@ -37,12 +37,6 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
     if (!host_object_answers(handler, event)) return E_NOINTERFACE;
     return list.add(handler, token, engine().next_token);
   }
-  template <class Handler>
-  HRESULT hold(const char* event, Handler* handler, wv::EventToken* token) {
-    record("add_handler", {{"event", event}});
-    if (!host_object_answers(handler, event)) return E_NOINTERFACE;
-    return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
-  }
   static HRESULT drop(wv::EventToken token) { return engine().other_handlers.remove(token); }
 
   HRESULT STDMETHODCALLTYPE add_NavigationStarting(wv::ICoreWebView2NavigationStartingEventHandler* h,
@@ -54,42 +48,42 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_ContentLoading(wv::ICoreWebView2ContentLoadingEventHandler* h,
                                                wv::EventToken* token) override {
-    return hold("ContentLoading", h, token);
+    return hold_handler("ContentLoading", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_ContentLoading(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_SourceChanged(wv::ICoreWebView2SourceChangedEventHandler* h,
                                               wv::EventToken* token) override {
-    return hold("SourceChanged", h, token);
+    return hold_handler("SourceChanged", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_SourceChanged(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_HistoryChanged(wv::ICoreWebView2HistoryChangedEventHandler* h,
                                                wv::EventToken* token) override {
-    return hold("HistoryChanged", h, token);
+    return hold_handler("HistoryChanged", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_HistoryChanged(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_NavigationCompleted(wv::ICoreWebView2NavigationCompletedEventHandler* h,
                                                     wv::EventToken* token) override {
-    return hold("NavigationCompleted", h, token);
+    return hold_handler("NavigationCompleted", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(wv::ICoreWebView2NavigationStartingEventHandler* h,
                                                         wv::EventToken* token) override {
-    return hold("FrameNavigationStarting", h, token);
+    return hold_handler("FrameNavigationStarting", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(wv::ICoreWebView2NavigationCompletedEventHandler* h,
                                                          wv::EventToken* token) override {
-    return hold("FrameNavigationCompleted", h, token);
+    return hold_handler("FrameNavigationCompleted", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(wv::ICoreWebView2ScriptDialogOpeningEventHandler* h,
                                                     wv::EventToken* token) override {
-    return hold("ScriptDialogOpening", h, token);
+    return hold_handler("ScriptDialogOpening", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(wv::ICoreWebView2PermissionRequestedEventHandler* h,
                                                     wv::EventToken* token) override {
-    return hold("PermissionRequested", h, token);
+    return hold_handler("PermissionRequested", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_PermissionRequested(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(wv::ICoreWebView2ProcessFailedEventHandler* h,
@@ -203,7 +197,7 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(wv::ICoreWebView2DocumentTitleChangedEventHandler* h,
                                                      wv::EventToken* token) override {
-    return hold("DocumentTitleChanged", h, token);
+    return hold_handler("DocumentTitleChanged", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(wv::EventToken token) override { return drop(token); }
   HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* out) override { return hand_out(L"", out); }
@@ -218,7 +212,7 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
       wv::ICoreWebView2ContainsFullScreenElementChangedEventHandler* h, wv::EventToken* token) override {
-    return hold("ContainsFullScreenElementChanged", h, token);
+    return hold_handler("ContainsFullScreenElementChanged", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(wv::EventToken token) override {
     return drop(token);
@@ -250,7 +244,7 @@ struct WebView final : ComObject<wv::ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(wv::ICoreWebView2WindowCloseRequestedEventHandler* h,
                                                      wv::EventToken* token) override {
-    return hold("WindowCloseRequested", h, token);
+    return hold_handler("WindowCloseRequested", h, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(wv::EventToken token) override { return drop(token); }
 
