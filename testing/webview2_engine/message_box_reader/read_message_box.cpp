@@ -6,41 +6,15 @@
 //   read-message-box <caption> <milliseconds to wait>
 // Exit code 0 with the line, 1 when no such box appeared in time.
 
+#include "platform/windows/wide.hpp"
+
+#include <nlohmann/json.hpp>
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
-
-std::string utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::string json_string(const std::wstring& text) {
-  std::string out = "\"";
-  for (const char c : utf8(text)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::wstring text_of(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -57,9 +31,10 @@ std::wstring class_of(HWND window) {
 BOOL CALLBACK add_control(HWND control, LPARAM list) {
   const std::wstring kind = class_of(control);
   const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
-  std::string item = "{\"class\":" + json_string(kind) + ",\"text\":" + json_string(text_of(control));
-  if (_wcsicmp(kind.c_str(), L"Static") == 0) item += (style & SS_TYPEMASK) == SS_ICON ? ",\"icon\":true" : "";
-  reinterpret_cast<std::vector<std::string>*>(list)->push_back(item + "}");
+  nlohmann::ordered_json item = {{"class", vantorin::platform::narrow(kind)},
+                                 {"text", vantorin::platform::narrow(text_of(control))}};
+  if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) item["icon"] = true;
+  reinterpret_cast<nlohmann::ordered_json*>(list)->push_back(std::move(item));
   return TRUE;
 }
 
@@ -75,11 +50,10 @@ int wmain(int argc, wchar_t** argv) {
     if (GetTickCount() - started > wait_ms) return 1;
     Sleep(50);
   }
-  std::vector<std::string> controls;
+  nlohmann::ordered_json controls = nlohmann::ordered_json::array();
   EnumChildWindows(box, add_control, reinterpret_cast<LPARAM>(&controls));
-  std::string line = "{\"caption\":" + json_string(text_of(box)) + ",\"controls\":[";
-  for (std::size_t i = 0; i < controls.size(); ++i) line += (i ? "," : "") + controls[i];
-  line += "]}\n";
+  const nlohmann::ordered_json read{{"caption", vantorin::platform::narrow(text_of(box))}, {"controls", controls}};
+  const std::string line = read.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   return 0;
