@@ -38,18 +38,25 @@ std::optional<std::string> folder_key(std::string_view entry) {
   return to_lower(path_to_text(platform::full_path(path)));
 }
 
-bool any_entry_matches(std::string_view list, std::string_view folder) {
-  const auto entries = split_entries(list);
-  return std::ranges::any_of(entries, [&](std::string_view e) { return path_entry_matches(e, folder); });
+// The folder an entry is compared with, worked out once for a whole list.
+struct Folder {
+  std::string text;
+  std::optional<std::string> key;
+};
+
+Folder folder_of(std::string_view folder) { return {normalized(folder), folder_key(folder)}; }
+
+bool entry_matches(std::string_view entry, const Folder& folder) {
+  if (trim(entry).empty()) return false;
+  if (normalized(entry) == folder.text) return true;
+  const auto entry_key = folder_key(entry);
+  return entry_key && entry_key == folder.key;
 }
 
 }  // namespace
 
 bool path_entry_matches(std::string_view entry, std::string_view folder) {
-  if (trim(entry).empty()) return false;
-  if (normalized(entry) == normalized(folder)) return true;
-  const auto entry_key = folder_key(entry);
-  return entry_key && entry_key == folder_key(folder);
+  return entry_matches(entry, folder_of(folder));
 }
 
 bool keep_path_entry(std::string_view entry, std::string_view folder) {
@@ -57,7 +64,9 @@ bool keep_path_entry(std::string_view entry, std::string_view folder) {
 }
 
 std::optional<std::string> path_with_entry(std::string_view current, std::string_view folder) {
-  if (any_entry_matches(current, folder)) return std::nullopt;
+  const Folder wanted = folder_of(folder);
+  const auto entries = split_entries(current);
+  if (std::ranges::any_of(entries, [&](std::string_view e) { return entry_matches(e, wanted); })) return std::nullopt;
   // Separators go first, then white space: a list ending in "; " keeps its last ";".
   std::string_view rest = current;
   while (!rest.empty() && rest.back() == ';') rest.remove_suffix(1);
@@ -69,17 +78,21 @@ std::optional<std::string> path_with_entry(std::string_view current, std::string
   return list;
 }
 
+// One pass: the entries that are the folder go, blank ones with them; nothing when none was it.
 std::optional<std::string> path_without_entry(std::string_view current, std::string_view folder) {
-  if (!any_entry_matches(current, folder)) return std::nullopt;
+  const Folder unwanted = folder_of(folder);
   std::string list;
-  bool first = true;
+  bool matched = false;
   for (const std::string_view entry : split_entries(current)) {
-    if (!keep_path_entry(entry, folder)) continue;
-    if (!first) list += ';';
+    if (entry_matches(entry, unwanted)) {
+      matched = true;
+      continue;
+    }
+    if (trim(entry).empty()) continue;
+    if (!list.empty()) list += ';';  // a kept entry is never blank, so the list is empty only before the first
     list += entry;
-    first = false;
   }
-  return list;
+  return matched ? std::optional<std::string>(list) : std::nullopt;
 }
 
 }  // namespace vantorin::integration
