@@ -108,6 +108,24 @@ function(vantorin_test_programs test)
   endwhile()
 endfunction()
 
+# vantorin_test_on_null_desktop(<name> <test> <gtest filter> <timeout>) — under Wine a window
+# exists only with a display, or on a virtual desktop of the null driver: test <name> runs the one
+# test case of executable <test> that <gtest filter> selects once more on such a desktop. explorer
+# does not hand the exit code on, so the outcome is read from the output, and a skip counts as a
+# failure there. Nothing happens outside a Windows build or when the test executable does not exist.
+function(vantorin_test_on_null_desktop name test filter timeout)
+  if(NOT WIN32 OR NOT TARGET ${test})
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} explorer /desktop=vantorin-tests,640x480,null
+                   $<TARGET_FILE:${test}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${timeout} RESOURCE_LOCK wine_user_profile
+    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test"
+    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]|\\[  SKIPPED \\]")
+endfunction()
+
 # vantorin_test_http_server(<test>) — the test executable starts the local HTTP server of
 # testing/local_http_server.hpp: the host's Python (also for the Windows tests under Wine) and the
 # server script of the update tests.

@@ -11,9 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$logs"
 mkdir -p "$logs"
 . "$here/../window/desktop.sh"
-trap stop_desktop EXIT INT TERM
-start_desktop "$logs" || { echo "Xvfb did not start" >&2; exit 1; }
-make_profile "$logs/profile"
+open_session "$logs" || { echo "Xvfb did not start" >&2; exit 1; }
 
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
@@ -21,15 +19,9 @@ bad_argument=$'caf\xe9'
 
 "$program" "$bad_argument" >"$logs/out.txt" 2>"$logs/err.txt" &
 pid=$!
-box=""
-for _ in $(seq 300); do
-  box=$(xdotool search --onlyvisible --name '^Vantorin Setup$' 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$box" ]; then
-  fail "no error box showed"
+program_pid=$pid
+if ! box=$(find_window "$pid"); then
+  fail "no error box showed: $box"
   kill "$pid" 2>/dev/null || true
 else
   [ "$(xdotool getwindowname "$box")" = "Vantorin Setup" ] || fail "caption: $(xdotool getwindowname "$box")"
@@ -40,6 +32,7 @@ else
 fi
 code=0
 wait "$pid" || code=$?
+program_pid=""
 [ "$code" = 101 ] || fail "exit code $code, not 101"
 grep -q "an argument is not valid Unicode" "$logs/err.txt" || fail "standard error: $(cat "$logs/err.txt")"
 

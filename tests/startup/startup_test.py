@@ -90,7 +90,7 @@ def run(sandbox, program, args=(), lines=(), timeout=60):
     return done.returncode, out, done.stderr.decode("utf-8", "replace"), time.monotonic() - began
 
 
-def program_copy(_sandbox, folder, name):
+def program_copy(folder, name):
     os.makedirs(folder, exist_ok=True)
     copy = os.path.join(folder, name)
     shutil.copy2(DRIVER, copy)
@@ -128,19 +128,6 @@ def read_box(seconds=30):
 def xdotool(*args):
     done = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     return done.stdout.decode().split()
-
-
-def wine_temp_folder():
-    """The Wine user's temporary folder on the host, where a staged copy goes."""
-    with open(EMULATOR[0]) as f:
-        prefix = next(l.split("'")[1] for l in f if l.startswith("export WINEPREFIX="))
-    users = os.path.join(prefix, "drive_c", "users")
-    user = next(u for u in sorted(os.listdir(users)) if u != "Public")
-    # Wine 8 keeps it in the profile itself; Windows under AppData\Local.
-    for temp in (os.path.join(users, user, "Temp"), os.path.join(users, user, "AppData", "Local", "Temp")):
-        if os.path.isdir(temp):
-            return temp
-    return temp
 
 
 def wait_for(condition, seconds):
@@ -183,8 +170,8 @@ def check_modes():
             ("--silent in install mode opens the window", DRIVER, ["--silent"], "install"),
             ("--origin in install mode", DRIVER, ["--origin", box.home], "install"),
             ("--Uninstall is not the flag", DRIVER, ["--Uninstall"], "install"),
-            ("UNINSTALL.EXE", program_copy(box, os.path.join(box.home, "a"), "UNINSTALL.EXE"), [], "uninstall"),
-            ("uninstall.foo.exe", program_copy(box, os.path.join(box.home, "b"), "uninstall.foo.exe"), [], "install"),
+            ("UNINSTALL.EXE", program_copy(os.path.join(box.home, "a"), "UNINSTALL.EXE"), [], "uninstall"),
+            ("uninstall.foo.exe", program_copy(os.path.join(box.home, "b"), "uninstall.foo.exe"), [], "install"),
         ]
         for what, program, args, mode in cases:
             code, out, err, _ = run(box, program, args, [GET_MODE, CLOSE])
@@ -241,7 +228,7 @@ def check_silent_removal():
             neighbour = os.path.join(box.temp, "someone-elses.txt")
             with open(neighbour, "w") as f:
                 f.write("keep")
-            copy = program_copy(box, box.temp, "uninstall.exe")
+            copy = program_copy(box.temp, "uninstall.exe")
             code, out, err, _ = run(box, copy, ["--silent", "--origin", install])
             expect("silent removal from the temporary folder: exit", code, 0)
             expect("silent removal from the temporary folder: removed", os.path.exists(install), False)
@@ -256,10 +243,10 @@ def check_staging():
     box = Sandbox()
     try:
         install = os.path.join(box.home, "AppData", "Local", "Programs", "Vantorin")
-        uninstaller = program_copy(box, install, "uninstall.exe")
+        uninstaller = program_copy(install, "uninstall.exe")
         with open(os.path.join(install, "vantorin.exe"), "w") as f:
             f.write("app")
-        temp = wine_temp_folder() if WINE else box.temp
+        temp = temp_folder_of(box)
         # The staged copy may be done with its folder soon after: looked for while it runs.
         staged = set()
         proc = start(box, uninstaller, ["--silent"])
@@ -298,7 +285,7 @@ def check_finish_and_close():
         # the program's temporary folder).
         if not WINE:
             staged = os.path.join(box.temp, "vantorin-uninstall-999")
-            copy = program_copy(box, staged, "uninstall.exe")
+            copy = program_copy(staged, "uninstall.exe")
             code, out, _, _ = run(box, copy, ["--origin", os.path.join(box.home, "none")],
                                   [{"id": 1, "cmd": "finish", "args": {"launch": True}}])
             expect("finish in a removal: exit", code, 0)
@@ -421,7 +408,7 @@ def temp_folder_of(box):
 
 def fake_installation(folder):
     """uninstall.exe (the driver), vantorin.exe and a file of the app's, in `folder`."""
-    uninstaller = program_copy(None, folder, "uninstall.exe")
+    uninstaller = program_copy(folder, "uninstall.exe")
     for name, content in [("vantorin.exe", "app"), (os.path.join("resources", "app.asar"), "x")]:
         os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
         with open(os.path.join(folder, name), "w") as f:
@@ -449,7 +436,7 @@ def check_quiet_uninstall_waits():
             failures.append(f"quiet uninstall refused: {own} already holds the app's files")
             return
         try:
-            refused = program_copy(None, own, "uninstall.exe")
+            refused = program_copy(own, "uninstall.exe")
             with open(placed[1], "w") as f:
                 f.write("app")
             code, out, err, _ = run(box, refused, ["--uninstall", "--silent"], timeout=120)
@@ -489,7 +476,7 @@ def check_staged_copy_closed():
     try:
         temp = temp_folder_of(box)
         staged = os.path.join(temp, "vantorin-uninstall-%d" % (900000 + os.getpid() % 100000))
-        copy = program_copy(None, staged, "uninstall.exe")
+        copy = program_copy(staged, "uninstall.exe")
         code, out, _, _ = run(box, copy, ["--origin", as_argument(os.path.join(box.root, "none"))],
                               [GET_MODE, CLOSE])
         expect("staged copy closed: exit", code, 0)
@@ -543,20 +530,29 @@ def wine_registry(*args):
                           stderr=subprocess.DEVNULL).returncode
 
 
+def register_client():
+    """Under Wine: the WebView2 version for the current user, as an installed runtime has it."""
+    wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
+
+
+def unregister_client():
+    wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")
+
+
 def main():
     # Under Wine the value may have been seeded already for the other tests: then it stays.
     seeded_here = WINE and wine_registry("query", "HKCU\\" + CLIENT_KEY, "/v", "pv") != 0
     if seeded_here:
-        wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
+        register_client()
     try:
         if BOX_READER:
             check_second_instance()
             check_staging()
-            wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")
+            unregister_client()
             try:
                 check_missing_runtime_boxes()
             finally:
-                wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
+                register_client()
         else:
             check_modes()
             check_silent_removal()
@@ -573,7 +569,7 @@ def main():
                 check_missing_runtime()
     finally:
         if seeded_here:
-            wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")
+            unregister_client()
     for f in failures:
         print("FAIL", f)
     print(f"{passed[0]} passed, {len(failures)} failed")

@@ -10,16 +10,28 @@ import readline from 'node:readline';
 import { Failure, WEBVIEW2_KEY, sleep } from '../e2e/harness.mjs';
 
 const CLIENT = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
-export const CLIENT_STATE_KEY = `${String.raw`SOFTWARE\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
+const CLIENT_STATE_KEY = `${String.raw`SOFTWARE\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
+
+/** Writes the runtime's client key for the current user: its version ("pv") and, when given, the
+ *  folder (a path of this host) that holds its version folders ("location"). */
+export function registerClient(platform, version, location) {
+  platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', version, '/f');
+  if (location) {
+    platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'location', '/t', 'REG_SZ', '/d', platform.text(location), '/f');
+  }
+}
+
+/** Writes the runtime's client state for the current user: its version folder (a path of this host). */
+export function registerClientState(platform, folder) {
+  platform.reg('add', `HKCU\\${CLIENT_STATE_KEY}`, '/v', 'EBWebView', '/t', 'REG_SZ', '/d', platform.text(folder), '/f');
+}
 
 /** Registers the engine's runtime-shaped folder in the prefix for the current user: the client
- *  key's version ("pv") and folder ("location"), and the client state's version folder. */
+ *  key's version and folder, and the client state's version folder. */
 export function registerRuntime(platform, runtimeRoot, version) {
-  const application = platform.text(path.join(runtimeRoot, 'EdgeWebView', 'Application'));
-  platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', version, '/f');
-  platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'location', '/t', 'REG_SZ', '/d', application, '/f');
-  platform.reg('add', `HKCU\\${CLIENT_STATE_KEY}`, '/v', 'EBWebView', '/t', 'REG_SZ', '/d',
-    `${application}\\${version}`, '/f');
+  const application = path.join(runtimeRoot, 'EdgeWebView', 'Application');
+  registerClient(platform, version, application);
+  registerClientState(platform, path.join(application, version));
 }
 
 export function unregisterRuntime(platform) {

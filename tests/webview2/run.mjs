@@ -13,7 +13,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Failure, UNINSTALL_KEY, WEBVIEW2_KEY, WinePlatform, check, equal, root, sleep, waitFor } from '../e2e/harness.mjs';
-import { CLIENT_STATE_KEY, Setup, registerRuntime, unregisterRuntime } from './engine.mjs';
+import { Setup, registerClient, registerClientState, registerRuntime, unregisterRuntime } from './engine.mjs';
 
 const [buildArg, logsArg] = process.argv.slice(2);
 if (!buildArg || !logsArg) {
@@ -439,12 +439,8 @@ scenario('runtime-registry', async (sb) => {
     if (withDll) fs.copyFileSync(engineDll, path.join(folder, 'EBWebView/x64/EmbeddedBrowserWebView.dll'));
     return folder;
   };
-  const state = (folder) => platform.reg('add', `HKCU\\${CLIENT_STATE_KEY}`, '/v', 'EBWebView', '/t', 'REG_SZ',
-    '/d', platform.text(folder), '/f');
-  const client = (version, location) => {
-    platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', version, '/f');
-    if (location) platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'location', '/t', 'REG_SZ', '/d', platform.text(location), '/f');
-  };
+  const state = (folder) => registerClientState(platform, folder);
+  const client = (version, location) => registerClient(platform, version, location);
   const shapes = [
     { name: 'only the client state', arrange: () => { state(versionFolder('121.0.2277.83')); client('121.0.2277.83'); },
       shows: '121.0.2277.83' },
@@ -494,8 +490,8 @@ scenario('silent-fatal-error', async (sb) => {
   unregisterRuntime(platform);
   const folder = path.join(sb.base, 'EdgeWebView/Application/120.0.2210.91');
   fs.mkdirSync(folder, { recursive: true });
-  platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', '120.0.2210.91', '/f');
-  platform.reg('add', `HKCU\\${CLIENT_STATE_KEY}`, '/v', 'EBWebView', '/t', 'REG_SZ', '/d', platform.text(folder), '/f');
+  registerClient(platform, '120.0.2210.91');
+  registerClientState(platform, folder);
   const setup = await Setup.start(platform, sb, program, ['--silent'], { DISPLAY: process.env.DISPLAY });
   current.setups.push(setup);
   await expectExit(setup, 101, 'a silent run that cannot open its window');
