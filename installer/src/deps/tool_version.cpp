@@ -18,8 +18,7 @@ std::optional<std::string> first_output_line(std::string_view bytes) {
 }
 
 std::optional<std::string> tool_version(const std::filesystem::path& executable) {
-  auto run = platform::run_captured(executable, {"--version"}, platform::ChildLifetime::ends_with_program,
-                                    version_time_limit);
+  auto run = platform::run_captured(executable, {"--version"}, version_time_limit);
   if (!run) return std::nullopt;
   return first_output_line(run->out);
 }

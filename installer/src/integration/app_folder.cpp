@@ -82,10 +82,18 @@ Found what_is_at(const fs::path& path) {
 
 }  // namespace
 
+const std::array<std::string, 4>& app_files_in_deletion_order() {
+  static const std::array<std::string, 4> names{
+      std::string(app_executable_name) + ".new",
+      std::string(app_executable_name) + ".old",
+      std::string(app_executable_name),
+      std::string(uninstaller_file_name),
+  };
+  return names;
+}
+
 bool holds_app_files(const fs::path& folder) {
-  const std::string app(app_executable_name);
-  // The ".new" and ".old" leftovers of an interrupted payload step are the app's too.
-  return std::ranges::any_of(std::array{app, app + ".new", app + ".old", std::string(uninstaller_file_name)},
+  return std::ranges::any_of(app_files_in_deletion_order(),
                              [&](const std::string& name) { return is_file_at(folder / name); });
 }
 

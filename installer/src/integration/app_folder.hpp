@@ -5,7 +5,9 @@
 
 #include "support/error.hpp"
 
+#include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +15,12 @@ namespace vantorin::integration {
 
 inline constexpr std::string_view uninstaller_file_name = "uninstall.exe";
 
-// Whether the folder holds vantorin.exe, uninstall.exe or the ".new"/".old" leftovers of
-// vantorin.exe as a regular file (a link of that name, or a folder, does not count).
+// The app's own files, in the order a removal deletes them (after everything else): the ".new" and
+// ".old" leftovers of vantorin.exe from an interrupted payload step, vantorin.exe, uninstall.exe.
+const std::array<std::string, 4>& app_files_in_deletion_order();
+
+// Whether the folder holds one of app_files_in_deletion_order as a regular file (a link of that
+// name, or a folder, does not count).
 bool holds_app_files(const std::filesystem::path& folder);
 
 // Whether the app's own uninstall entry names the folder (its "InstallLocation").

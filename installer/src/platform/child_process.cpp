@@ -59,9 +59,9 @@ Result<std::filesystem::path> resolve_program(std::string_view program) {
 }
 
 Result<CapturedOutput> run_captured(const std::filesystem::path& program,
-                                    const std::vector<std::string>& args, ChildLifetime lifetime,
+                                    const std::vector<std::string>& args,
                                     std::optional<std::chrono::milliseconds> time_limit) {
-  auto child = start_piped_child(program, args, lifetime);
+  auto child = start_piped_child(program, args);
   if (!child) return fail(std::move(child).error());
   // Both pipes are drained at once, so that a child filling one of them never blocks. Each reader
   // owns its pipe and its share of the output: when the limit passes, a reader that a process the

@@ -34,13 +34,6 @@ struct PipeReader {
   ~PipeReader();
 };
 
-// Whether a child is ended when this program ends (the default: every child that does the
-// program's work), or may outlive it. Windows puts such a child into a job object that ends its
-// processes when the last handle to it closes, that is when this process ends, however it ends.
-// The POSIX stand-in starts it in a process group of its own with a parent-death signal, and ends
-// the group when the program exits or a fatal signal ends it (posix/program_children.hpp).
-enum class ChildLifetime { independent, ends_with_program };
-
 // A started child: the process handle (Windows) or id (POSIX) until it has been waited for.
 struct ChildProcess {
   NativeHandle handle;
@@ -65,10 +58,13 @@ struct PipedChild {
 Result<std::filesystem::path> resolve_program(std::string_view program);
 
 // Starts `program` (a path) with `args`, each passed as one argument (the standard Windows quoting
-// on Windows). Fails with the operating-system error.
+// on Windows). The child ends when this program ends: Windows puts it into a job object that ends
+// its processes when the last handle to it closes, that is when this process ends, however it
+// ends. The POSIX stand-in starts it in a process group of its own with a parent-death signal, and
+// ends the group when the program exits or a fatal signal ends it (posix/program_children.hpp).
+// Fails with the operating-system error.
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
-                                     const std::vector<std::string>& args,
-                                     ChildLifetime lifetime = ChildLifetime::ends_with_program);
+                                     const std::vector<std::string>& args);
 
 // Reads what is available, up to the buffer's size; 0 at the end of the stream.
 Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer);
@@ -94,7 +90,6 @@ struct CapturedOutput {
 // the run fails ("não respondeu em {} s"); what it wrote is dropped.
 Result<CapturedOutput> run_captured(const std::filesystem::path& program,
                                     const std::vector<std::string>& args,
-                                    ChildLifetime lifetime = ChildLifetime::ends_with_program,
                                     std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 
 }  // namespace vantorin::platform

@@ -3,7 +3,6 @@
 #include "integration/folder_paths.hpp"
 #include "integration/self_removal.hpp"
 #include "platform/exit_process.hpp"
-#include "platform/files.hpp"
 #include "platform/processes.hpp"
 #include "platform/temp_folder.hpp"
 #include "support/text.hpp"
@@ -36,16 +35,16 @@ std::optional<fs::path> staged_copy_folder(const fs::path& executable, const fs:
 namespace {
 std::mutex at_exit_lock;
 std::optional<fs::path> at_exit_folder;
+
+std::optional<fs::path> folder_removed_at_exit() {
+  const std::lock_guard guard(at_exit_lock);
+  return at_exit_folder;
+}
 }  // namespace
 
 void remove_at_exit(fs::path folder) {
   const std::lock_guard guard(at_exit_lock);
   at_exit_folder = std::move(folder);
-}
-
-std::optional<fs::path> folder_removed_at_exit() {
-  const std::lock_guard guard(at_exit_lock);
-  return at_exit_folder;
 }
 
 void schedule_removal_at_exit() {
@@ -55,11 +54,9 @@ void schedule_removal_at_exit() {
   }
   if (const auto executable = platform::current_executable()) {
     if (const auto temp = platform::temp_folder()) {
-      // Only a real folder: a link of that name is never handed to the removal.
+      // schedule_self_removal refuses anything but a plain folder, a link of that name included.
       const auto staged = staged_copy_folder(*executable, *temp);
-      if (staged && platform::file_kind(*staged) == platform::FileKind::directory) {
-        (void)integration::schedule_self_removal(*staged);
-      }
+      if (staged) (void)integration::schedule_self_removal(*staged);
     }
   }
 }

@@ -17,7 +17,6 @@ std::optional<std::filesystem::path> staged_copy_folder(const std::filesystem::p
 // A removal in place, whose own program lies in the folder it removed, leaves that folder to be
 // deleted with the program once the process has ended.
 void remove_at_exit(std::filesystem::path folder);
-std::optional<std::filesystem::path> folder_removed_at_exit();
 
 // Schedules what has to go once the process has ended: a staged copy's own staging folder, and the
 // folder left by remove_at_exit. Failures are ignored. Every way out of a removal calls it: the

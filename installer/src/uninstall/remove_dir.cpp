@@ -1,7 +1,6 @@
 #include "uninstall/remove_dir.hpp"
 
 #include "integration/app_folder.hpp"
-#include "integration/app_processes.hpp"
 #include "integration/folder_paths.hpp"
 #include "platform/files.hpp"
 #include "platform/processes.hpp"
@@ -11,7 +10,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 
@@ -21,17 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The app's own files in the order they are deleted, after everything else.
-const std::array<std::string, 4> app_files_in_order{
-    std::string(integration::app_executable_name) + ".new",
-    std::string(integration::app_executable_name) + ".old",
-    std::string(integration::app_executable_name),
-    std::string(integration::uninstaller_file_name),
-};
-
 bool is_app_file(const fs::path& entry) {
   const auto name = to_lower(path_to_text(entry.filename()));
-  return std::ranges::find(app_files_in_order, name) != app_files_in_order.end();
+  const auto& app_files = integration::app_files_in_deletion_order();
+  return std::ranges::find(app_files, name) != app_files.end();
 }
 
 bool same_file_name(const fs::path& a, const fs::path& b) {
@@ -73,7 +64,8 @@ Result<void> delete_install_tree(const fs::path& folder, const InstallFolderRemo
       first_failure = std::move(removed).error();
   }
   if (first_failure) return fail(std::move(*first_failure));
-  for (const auto& name : app_files_in_order) {
+  // The app's own files last, in their order.
+  for (const auto& name : integration::app_files_in_deletion_order()) {
     const auto entry = std::ranges::find_if(*entries, [&](const fs::path& e) {
       return to_lower(path_to_text(e.filename())) == name;
     });

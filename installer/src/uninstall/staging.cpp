@@ -2,7 +2,6 @@
 
 #include "platform/files.hpp"
 #include "platform/processes.hpp"
-#include "platform/replace_file.hpp"
 #include "platform/start_detached.hpp"
 #include "platform/temp_folder.hpp"
 #include "support/text.hpp"
@@ -60,10 +59,7 @@ std::optional<int> relaunch_uninstaller(const fs::path& executable, const fs::pa
   const fs::path copy = folder / staged_file_name;
   // The copy takes its name only once it is whole: a temporary folder too full for the whole copy
   // leaves no fragment of it to be started.
-  fs::path replaced = copy;
-  replaced += ".old";
-  if (!platform::replace_with_backup(executable, copy, replaced, platform::Transfer::copy)) return std::nullopt;
-  (void)platform::delete_file(replaced);
+  if (!platform::copy_file_replacing(executable, copy)) return std::nullopt;
 
   const auto copy_arguments = staged_arguments(install_folder, arguments);
   if (!has_argument(arguments, silent_flag)) {

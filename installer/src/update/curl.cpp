@@ -13,7 +13,7 @@ Result<platform::CapturedOutput> run_curl(const std::vector<std::string>& argume
   const auto curl = platform::find_system_program("curl");
   // Code 2 is "file not found" on Windows and ENOENT on POSIX alike.
   if (!curl) return fail(platform::os_error(2));
-  return platform::run_captured(*curl, arguments, platform::ChildLifetime::ends_with_program);
+  return platform::run_captured(*curl, arguments);
 }
 
 namespace {
@@ -38,7 +38,7 @@ bool read_up_to(platform::PipeReader& pipe, std::string& into, std::size_t limit
 Result<BoundedOutput> run_curl_bounded(const std::vector<std::string>& arguments, std::size_t limit) {
   const auto curl = platform::find_system_program("curl");
   if (!curl) return fail(platform::os_error(2));
-  auto child = platform::start_piped_child(*curl, arguments, platform::ChildLifetime::ends_with_program);
+  auto child = platform::start_piped_child(*curl, arguments);
   if (!child) return fail(std::move(child).error());
   BoundedOutput bounded;
   // Both pipes are read at once, so that a child filling one of them never blocks.

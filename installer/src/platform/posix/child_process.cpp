@@ -4,7 +4,6 @@
 #include "platform/os_error.hpp"
 #include "platform/posix/descriptor.hpp"
 #include "platform/posix/program_children.hpp"
-#include "platform/posix/spawn.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -16,16 +15,6 @@
 #include <utility>
 
 namespace vantorin::platform {
-namespace {
-
-struct FileActions {
-  posix_spawn_file_actions_t actions;
-  FileActions() { posix_spawn_file_actions_init(&actions); }
-  ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
-};
-
-}  // namespace
-
 PipeReader::PipeReader(NativeHandle h) : handle(h) {}
 PipeReader::PipeReader(PipeReader&& other) noexcept : handle(std::exchange(other.handle, -1)) {}
 PipeReader::~PipeReader() {
@@ -64,34 +53,21 @@ ChildProcess::~ChildProcess() {
 }
 
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
-                                     const std::vector<std::string>& args, ChildLifetime lifetime) {
+                                     const std::vector<std::string>& args) {
   int out_fds[2], err_fds[2];
   if (::pipe2(out_fds, O_CLOEXEC) != 0) return fail(last_os_error());
   OwnedFile out_read(out_fds[0]), out_write(out_fds[1]);
   if (::pipe2(err_fds, O_CLOEXEC) != 0) return fail(last_os_error());
   OwnedFile err_read(err_fds[0]), err_write(err_fds[1]);
 
-  if (lifetime == ChildLifetime::ends_with_program) {
-    const int null_device = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (null_device < 0) return fail(last_os_error());
-    OwnedFile null_owned(null_device);
-    auto pid = start_program_child(program, args, {null_device, descriptor_of(out_write), descriptor_of(err_write)});
-    if (!pid) return fail(std::move(pid).error());
-    PipedChild child{ChildProcess(*pid), PipeReader(release(out_read)), PipeReader(release(err_read))};
-    child.process.ends_with_program = true;
-    return child;
-  }
-
-  FileActions files;
-  posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&files.actions, descriptor_of(out_write), 1);
-  posix_spawn_file_actions_adddup2(&files.actions, descriptor_of(err_write), 2);
-  // Nothing else of ours reaches the child, also descriptors opened without O_CLOEXEC.
-  posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);
-
-  auto pid = spawn_program(program, args, &files.actions, nullptr);
+  const int null_device = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null_device < 0) return fail(last_os_error());
+  OwnedFile null_owned(null_device);
+  auto pid = start_program_child(program, args, {null_device, descriptor_of(out_write), descriptor_of(err_write)});
   if (!pid) return fail(std::move(pid).error());
-  return PipedChild{ChildProcess(*pid), PipeReader(release(out_read)), PipeReader(release(err_read))};
+  PipedChild child{ChildProcess(*pid), PipeReader(release(out_read)), PipeReader(release(err_read))};
+  child.process.ends_with_program = true;
+  return child;
 }
 
 Result<std::size_t> read_pipe(PipeReader& pipe, std::span<char> buffer) {

@@ -1,5 +1,5 @@
 #pragma once
-// The stand-in's children that end with the program (ChildLifetime::ends_with_program). Each runs
+// The stand-in's children that end with the program. Each runs
 // in a process group of its own and gets SIGKILL from the system when the thread that started it
 // ends (a parent-death signal; the runtime's threads live as long as the program). While it runs
 // it is listed, and the listed groups are ended (SIGKILL) when the program exits through exit or

@@ -1,10 +1,9 @@
 #include "platform/start_detached.hpp"
 
+#include "platform/child_process.hpp"
 #include "platform/os_error.hpp"
 
-#include <cerrno>
 #include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -43,12 +42,8 @@ Result<void> start_detached(const std::filesystem::path& program,
 Result<std::uint32_t> run_normally(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
   auto started = start_normally(program, arguments, std::nullopt);
   if (!started) return fail(std::move(started).error());
-  int status = 0;
-  while (::waitpid(*started, &status, 0) < 0) {
-    if (errno != EINTR) return fail(os_error(errno));
-  }
-  if (WIFSIGNALED(status)) return static_cast<std::uint32_t>(128 + WTERMSIG(status));
-  return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  ChildProcess child(*started);
+  return wait_for_exit(child);
 }
 
 }  // namespace vantorin::platform

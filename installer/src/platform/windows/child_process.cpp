@@ -46,7 +46,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
 ChildProcess::~ChildProcess() { HandleCloser{}(handle); }
 
 Result<PipedChild> start_piped_child(const std::filesystem::path& program,
-                                     const std::vector<std::string>& args, ChildLifetime lifetime) {
+                                     const std::vector<std::string>& args) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const OwnedFile nul = owned_file(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -82,20 +82,19 @@ Result<PipedChild> start_piped_child(const std::filesystem::path& program,
   for (const auto& arg : args) words.push_back(wide(arg));
   std::wstring command_line = join_windows_command_line(words);
 
-  const bool in_job = lifetime == ChildLifetime::ends_with_program;
-  const auto creating = in_job ? hold_child_creation() : std::unique_lock<std::mutex>();
-  if (in_job && !creating.owns_lock()) return fail(os_error(ERROR_PROCESS_ABORTED));
+  const auto creating = hold_child_creation();
+  if (!creating.owns_lock()) return fail(os_error(ERROR_PROCESS_ABORTED));
   PROCESS_INFORMATION info{};
-  // Such a child starts suspended and runs only once it is in the job, so that nothing it starts
+  // The child starts suspended and runs only once it is in the job, so that nothing it starts
   // escapes the job either.
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
-                          (in_job ? CREATE_SUSPENDED : 0),
+                          CREATE_SUSPENDED,
                       nullptr, nullptr, &startup.StartupInfo, &info)) {
     return fail(last_os_error());
   }
   OwnedHandle thread(info.hThread);
-  if (DWORD error = 0; in_job && !run_in_program_job(info, error)) {
+  if (DWORD error = 0; !run_in_program_job(info, error)) {
     CloseHandle(info.hProcess);
     return fail(os_error(static_cast<int>(error)));
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The job object of the children that end with this program (ChildLifetime::ends_with_program).
+// The job object of the children that end with this program.
 
 #include <windows.h>
 

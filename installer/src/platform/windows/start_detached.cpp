@@ -1,5 +1,6 @@
 #include "platform/start_detached.hpp"
 
+#include "platform/child_process.hpp"
 #include "platform/command_line.hpp"
 #include "platform/os_error.hpp"
 #include "support/text.hpp"
@@ -45,13 +46,8 @@ Result<void> start_detached(const std::filesystem::path& program,
 Result<std::uint32_t> run_normally(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
   auto started = start_normally(program, arguments, std::nullopt);
   if (!started) return fail(std::move(started).error());
-  DWORD code = 0;
-  const bool waited = WaitForSingleObject(started->hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                      GetExitCodeProcess(started->hProcess, &code);
-  const auto error = waited ? Result<void>{} : Result<void>(fail(last_os_error()));
-  CloseHandle(started->hProcess);
-  if (!error) return fail(error.error());
-  return static_cast<std::uint32_t>(code);
+  ChildProcess child(started->hProcess);
+  return wait_for_exit(child);
 }
 
 }  // namespace vantorin::platform
