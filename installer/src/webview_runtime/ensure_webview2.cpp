@@ -23,11 +23,6 @@ std::string failure_text() {
       download_page_url);
 }
 
-std::string download_script(std::string_view url, const fs::path& file) {
-  return fmt::format("$ProgressPreference='SilentlyContinue'; Invoke-WebRequest '{}' -OutFile '{}'",
-                     deps::powershell_quoted(url), deps::powershell_quoted(path_to_text(file)));
-}
-
 namespace {
 
 // Both children run hidden and are waited for; their output is not shown.
@@ -35,7 +30,7 @@ bool download_and_run(const fs::path& bootstrapper) {
   const auto powershell = platform::resolve_program(deps::powershell_program);
   if (!powershell) return false;
   const auto downloaded = platform::run_hidden(
-      *powershell, deps::powershell_args(download_script(bootstrapper_url, bootstrapper)));
+      *powershell, deps::powershell_args(deps::download_script(bootstrapper_url, bootstrapper)));
   if (!downloaded || *downloaded != 0) return false;
   // A bootstrapper that does not verify is never started.
   if (!platform::verify_trust(bootstrapper)) return false;
