@@ -4,6 +4,7 @@
 #include "integration/message_box.hpp"
 #include "platform/child_process.hpp"
 #include "platform/exit_process.hpp"
+#include "platform/files.hpp"
 #include "platform/process_start.hpp"
 #include "platform/temp_folder.hpp"
 #include "platform/trust.hpp"
@@ -43,8 +44,7 @@ bool download_and_run(const fs::path& bootstrapper) {
 bool install_runtime(const fs::path& temp_folder) {
   const fs::path bootstrapper = temp_folder / text_to_path(bootstrapper_file_name);
   const bool ran = download_and_run(bootstrapper);
-  std::error_code ignored;
-  fs::remove(bootstrapper, ignored);
+  (void)platform::delete_file(bootstrapper);  // a file left behind is no failure
   return ran && shell::webview2_version().has_value();
 }
 
