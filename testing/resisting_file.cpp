@@ -15,7 +15,6 @@ namespace vantorin::testing {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace {
 #ifndef _WIN32
 bool set_immutable(const fs::path& path, bool on) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -28,7 +27,6 @@ bool set_immutable(const fs::path& path, bool on) {
   return ok;
 }
 #endif
-}  // namespace
 
 ResistingFile::ResistingFile(fs::path file, const fs::path& test_process) : path(std::move(file)) {
   if (!fs::exists(path)) write_file(path, "held");

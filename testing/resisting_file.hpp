@@ -25,4 +25,11 @@ struct ResistingFile {
   ResistingFile& operator=(const ResistingFile&) = delete;
 };
 
+#ifndef _WIN32
+// Sets or clears the immutable attribute of a file or folder, which stops even root from changing
+// or deleting it, or from creating files in the folder. False when the file system or the rights
+// do not allow it.
+bool set_immutable(const std::filesystem::path& path, bool on);
+#endif
+
 }  // namespace vantorin::testing

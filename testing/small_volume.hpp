@@ -27,8 +27,10 @@ struct SmallVolume {
   // The system's text for "no space left", as it ends an OS error message.
   std::string no_space = "(os error 28)";
 
-  SmallVolume() {
+  // `tmpfs_size` sizes the native tmpfs (its "size=" option); under Wine the volume is what it is.
+  explicit SmallVolume(const std::string& tmpfs_size = "2m") {
 #ifdef _WIN32
+    (void)tmpfs_size;
     no_space = "(os error 112)";
     const auto small = platform::get_env("VANTORIN_TEST_SMALL_DISK");
     if (!small) {
@@ -45,7 +47,7 @@ struct SmallVolume {
       return;
     }
 #else
-    disk = std::make_unique<SmallDisk>("2m");
+    disk = std::make_unique<SmallDisk>(tmpfs_size);
     if (!disk->mounted) {
       why_not = "cannot mount a tmpfs here: " + disk->why_not;
       return;

@@ -10,7 +10,6 @@
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
-#include "payload/header.hpp"
 #include "platform/child_process.hpp"
 #include "platform/process_start.hpp"
 #include "platform/registry.hpp"
@@ -18,7 +17,9 @@
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
+#include "testing/embedded_app.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/recorded_steps.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/resisting_file.hpp"
 #include "testing/sandbox.hpp"
@@ -33,28 +34,11 @@ namespace vantorin::commands {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using platform::RegistryRoot;
+using testing::embedded_app;
+using testing::rows;
 
 const fs::path test_process = fs::absolute(VANTORIN_TEST_PROCESS);
-
-bool embedded_app() {
-  const auto header = payload::payload_header();
-  return header && !header->empty;
-}
-
-// "id status detail" of every step event, the detail left out when null.
-std::vector<std::string> rows(const shell::AppHandle& app) {
-  std::vector<std::string> out;
-  for (const auto& e : shell::memory::events(app)) {
-    if (e.name != "setup://step") continue;
-    const auto j = json::parse(e.payload);
-    std::string row = j["id"].get<std::string>() + " " + j["status"].get<std::string>();
-    if (!j["detail"].is_null()) row += " " + j["detail"].get<std::string>();
-    out.push_back(row);
-  }
-  return out;
-}
 
 bool has_row(const std::vector<std::string>& all, std::string_view prefix) {
   return std::ranges::any_of(all, [&](const std::string& row) { return row.starts_with(prefix); });

@@ -21,11 +21,8 @@ asio::awaitable<Result<void>> install_official_git(events::MaybeApp app) {
   const std::string installer_text = path_to_text(installer);
 
   const std::string url = co_await git_installer_url();
-  const std::string download = fmt::format(
-      "$ProgressPreference='SilentlyContinue'; Invoke-WebRequest '{}' -OutFile '{}'",
-      powershell_quoted(url), powershell_quoted(installer_text));
   auto downloaded = co_await run_streamed(app, StepId::git, std::string(powershell_program),
-                                          powershell_args(download));
+                                          powershell_args(download_script(url, installer)));
   if (!downloaded) co_return fail(std::move(downloaded).error());
   // An exit code of 0 without a file (a script that wrote nowhere) is no download either.
   if (*downloaded != 0 || !platform::is_file(installer)) co_return fail("download do Git falhou");

@@ -1,5 +1,9 @@
 #include "deps/powershell.hpp"
 
+#include "support/text.hpp"
+
+#include <fmt/format.h>
+
 namespace vantorin::deps {
 
 std::vector<std::string> powershell_args(std::string script) {
@@ -26,6 +30,11 @@ std::string powershell_quoted(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string download_script(std::string_view url, const std::filesystem::path& file) {
+  return fmt::format("$ProgressPreference='SilentlyContinue'; Invoke-WebRequest '{}' -OutFile '{}'",
+                     powershell_quoted(url), powershell_quoted(path_to_text(file)));
 }
 
 }  // namespace vantorin::deps

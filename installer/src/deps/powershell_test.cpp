@@ -1,11 +1,14 @@
 #include "deps/powershell.hpp"
 
+#include "support/text.hpp"
 #include "testing/powershell_literals.hpp"
 
 #include <gtest/gtest.h>
 
 namespace vantorin::deps {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(PowershellQuoted, DoublesEachOfTheFiveSingleQuotesAndNothingElse) {
   struct Case {
@@ -34,6 +37,23 @@ TEST(PowershellQuoted, DoublesEachOfTheFiveSingleQuotesAndNothingElse) {
     if (c.text.find('"') != std::string::npos) continue;
     EXPECT_EQ(testing::powershell_literals("Write-Output '" + quoted + "'"),
               std::vector<std::string>{c.text});
+  }
+}
+
+TEST(DownloadScript, DoublesEverySingleQuoteOfTheInsertedTexts) {
+  EXPECT_EQ(download_script("https://example.test/a'b", text_to_path("/tmp/it's/x.exe")),
+            "$ProgressPreference='SilentlyContinue'; Invoke-WebRequest 'https://example.test/a''b' "
+            "-OutFile '/tmp/it''s/x.exe'");
+}
+
+// Each of the five single quotes, in the address and in the path, stays inside its string.
+TEST(DownloadScript, AnyQuoteStaysInsideItsString) {
+  for (const auto& quote : testing::powershell_single_quotes()) {
+    SCOPED_TRACE(quote);
+    const std::string url = "https://example.test/x" + quote + "; Start-Process calc; " + quote;
+    const fs::path file = text_to_path("/tmp/D" + quote + "Angelo/MicrosoftEdgeWebview2Setup.exe");
+    EXPECT_EQ(testing::powershell_literals(download_script(url, file)),
+              (std::vector<std::string>{"SilentlyContinue", url, path_to_text(file)}));
   }
 }
 

@@ -9,7 +9,9 @@
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
+#include "testing/embedded_app.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/recorded_steps.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/test_child.hpp"
 
@@ -21,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using namespace std::chrono_literals;
+using testing::embedded_app;
+using testing::rows;
 
 struct Sent {
   std::string name;
@@ -30,18 +34,6 @@ struct Sent {
 std::vector<Sent> sent(const shell::AppHandle& app) {
   std::vector<Sent> out;
   for (const auto& e : shell::memory::events(app)) out.push_back({e.name, json::parse(e.payload)});
-  return out;
-}
-
-// "id status detail" of every step event, detail left out when null.
-std::vector<std::string> rows(const shell::AppHandle& app) {
-  std::vector<std::string> out;
-  for (const auto& e : sent(app)) {
-    if (e.name != "setup://step") continue;
-    std::string row = e.payload["id"].get<std::string>() + " " + e.payload["status"].get<std::string>();
-    if (!e.payload["detail"].is_null()) row += " " + e.payload["detail"].get<std::string>();
-    out.push_back(row);
-  }
   return out;
 }
 
@@ -61,11 +53,6 @@ struct Machine {
     (void)integration::remove_from_user_path(text_to_path(options.install_dir));
   }
 };
-
-bool embedded_app() {
-  const auto header = payload::payload_header();
-  return header && !header->empty;
-}
 
 TEST(InstallPipeline, FoundPrerequisitesAreSkippedThenThePayloadDecides) {
   Machine m;

@@ -8,6 +8,7 @@
 #include "support/text.hpp"
 #include "testing/rename_blocker.hpp"
 #include "testing/sandbox.hpp"
+#include "testing/small_volume.hpp"
 
 #include <toml++/toml.h>
 
@@ -18,12 +19,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-
-#ifdef _WIN32
-#include "platform/environment.hpp"
-#else
-#include "testing/small_disk.hpp"
-#endif
 
 namespace vantorin::install {
 namespace {
@@ -130,17 +125,10 @@ TEST(SettingsFileFaults, ARewriteThatFailsLeavesTheFileByteForByte) {
 // tmpfs the test mounts (Linux, root), or under Wine, which cannot mount one, a folder on a small
 // volume named by VANTORIN_TEST_SMALL_DISK.
 TEST(SettingsFileFaults, ADiskThatFillsDuringTheRewrite) {
-#ifdef _WIN32
-  const auto small = platform::get_env("VANTORIN_TEST_SMALL_DISK");
-  if (!small) GTEST_SKIP() << "VANTORIN_TEST_SMALL_DISK names no small volume";
-  const fs::path root = text_to_path(*small);
-  const std::string no_space = "(os error 112)";
-#else
-  testing::SmallDisk disk("128k");
-  if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why_not;
-  const fs::path root = disk.dir.path;
-  const std::string no_space = "(os error 28)";
-#endif
+  const testing::SmallVolume volume("128k");
+  if (volume.folder.empty()) GTEST_SKIP() << volume.why_not;
+  const fs::path root = volume.folder;
+  const std::string& no_space = volume.no_space;
   testing::ScopedEnv app_data("APPDATA", path_to_text(root));
   const fs::path file = settings_file_in(root);
   const std::string before = application_settings();

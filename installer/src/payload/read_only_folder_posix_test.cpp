@@ -3,14 +3,12 @@
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
 #include "testing/payload_builder.hpp"
+#include "testing/resisting_file.hpp"
 #include "testing/sandbox.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vantorin::payload {
@@ -18,19 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets or clears the immutable attribute, which stops even root from creating files in a folder.
-bool set_immutable(const fs::path& folder, bool on) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (ok) {
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ::close(fd);
-  return ok;
-}
+using testing::set_immutable;
 
 TEST(ExtractPayload, AReadOnlyFolder) {
   testing::TempDir dir;

@@ -4,6 +4,7 @@
 #include "integration/message_box.hpp"
 #include "platform/child_process.hpp"
 #include "platform/exit_process.hpp"
+#include "platform/files.hpp"
 #include "platform/process_start.hpp"
 #include "platform/temp_folder.hpp"
 #include "platform/trust.hpp"
@@ -23,11 +24,6 @@ std::string failure_text() {
       download_page_url);
 }
 
-std::string download_script(std::string_view url, const fs::path& file) {
-  return fmt::format("$ProgressPreference='SilentlyContinue'; Invoke-WebRequest '{}' -OutFile '{}'",
-                     deps::powershell_quoted(url), deps::powershell_quoted(path_to_text(file)));
-}
-
 namespace {
 
 // Both children run hidden and are waited for; their output is not shown.
@@ -35,7 +31,7 @@ bool download_and_run(const fs::path& bootstrapper) {
   const auto powershell = platform::resolve_program(deps::powershell_program);
   if (!powershell) return false;
   const auto downloaded = platform::run_hidden(
-      *powershell, deps::powershell_args(download_script(bootstrapper_url, bootstrapper)));
+      *powershell, deps::powershell_args(deps::download_script(bootstrapper_url, bootstrapper)));
   if (!downloaded || *downloaded != 0) return false;
   // A bootstrapper that does not verify is never started.
   if (!platform::verify_trust(bootstrapper)) return false;
@@ -48,8 +44,7 @@ bool download_and_run(const fs::path& bootstrapper) {
 bool install_runtime(const fs::path& temp_folder) {
   const fs::path bootstrapper = temp_folder / text_to_path(bootstrapper_file_name);
   const bool ran = download_and_run(bootstrapper);
-  std::error_code ignored;
-  fs::remove(bootstrapper, ignored);
+  (void)platform::delete_file(bootstrapper);  // a file left behind is no failure
   return ran && shell::webview2_version().has_value();
 }
 

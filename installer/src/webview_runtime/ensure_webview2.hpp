@@ -20,9 +20,6 @@ inline constexpr std::string_view notice_text =
 // The failure box: "Não consegui instalar o Microsoft WebView2 automaticamente. …" with the page.
 std::string failure_text();
 
-// The PowerShell script that downloads `url` to `file`, both inside single-quoted strings.
-std::string download_script(std::string_view url, const std::filesystem::path& file);
-
 // Downloads the bootstrapper into `temp_folder`, runs it when its signature verifies, deletes it,
 // and answers whether both programs ended with 0 and a runtime is registered now.
 bool install_runtime(const std::filesystem::path& temp_folder);

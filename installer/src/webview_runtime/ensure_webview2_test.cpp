@@ -6,7 +6,6 @@
 #include "shell/webview2_registration.hpp"
 #include "support/text.hpp"
 #include "testing/fake_tools.hpp"
-#include "testing/powershell_literals.hpp"
 #include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
 
@@ -19,23 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Calls = std::vector<std::vector<std::string>>;
-
-TEST(DownloadScript, DoublesEverySingleQuoteOfTheInsertedTexts) {
-  EXPECT_EQ(download_script("https://example.test/a'b", text_to_path("/tmp/it's/x.exe")),
-            "$ProgressPreference='SilentlyContinue'; Invoke-WebRequest 'https://example.test/a''b' "
-            "-OutFile '/tmp/it''s/x.exe'");
-}
-
-// Each of the five single quotes, in the address and in the path, stays inside its string.
-TEST(DownloadScript, AnyQuoteStaysInsideItsString) {
-  for (const auto& quote : testing::powershell_single_quotes()) {
-    SCOPED_TRACE(quote);
-    const std::string url = "https://example.test/x" + quote + "; Start-Process calc; " + quote;
-    const fs::path file = text_to_path("/tmp/D" + quote + "Angelo/MicrosoftEdgeWebview2Setup.exe");
-    EXPECT_EQ(testing::powershell_literals(download_script(url, file)),
-              (std::vector<std::string>{"SilentlyContinue", url, path_to_text(file)}));
-  }
-}
 
 TEST(FailureText, NamesTheDownloadPage) {
   EXPECT_EQ(failure_text(),
@@ -83,7 +65,7 @@ TEST_F(InstallRuntimeTest, DownloadFailedMeansNoBootstrapper) {
   EXPECT_FALSE(install_runtime(temp));
   ASSERT_EQ(tools.calls("powershell").size(), 1u);
   EXPECT_EQ(tools.calls("powershell")[0],
-            deps::powershell_args(download_script(bootstrapper_url, bootstrapper)));
+            deps::powershell_args(deps::download_script(bootstrapper_url, bootstrapper)));
   EXPECT_TRUE(bootstrapper_calls().empty());
   EXPECT_FALSE(fs::exists(bootstrapper));
 }

@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useMemo, useReducer, useRef } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useReducer } from 'react';
 import { errorText } from '../bridge';
 import { finish as finishSetup, startRun } from '../commands';
 import { buildRows } from '../logic';
@@ -19,7 +19,7 @@ export interface FlowControls {
   retry(): void;
   backToOptions(): void;
   backToWelcome(): void;
-  /** The page's last word; only the first call reaches the native side. */
+  /** The page's last word; the done screen, its caller, takes one click of its buttons. */
   finish(launch: boolean): void;
 }
 
@@ -60,11 +60,7 @@ export function useSetupFlow(): SetupState {
     startRun(start).catch((err) => dispatch({ type: 'start refused', start, message: errorText(err) }));
   }, []);
 
-  // A double click on the done screen would otherwise start the application twice.
-  const finished = useRef(false);
   const finish = useCallback((launch: boolean) => {
-    if (finished.current) return;
-    finished.current = true;
     finishSetup(launch).catch(() => {});
   }, []);
 

@@ -12,19 +12,17 @@
 //   copy <from> <to>          copy a file, creating its folder (a "download")
 //   sleep <ms>                wait that many milliseconds (a slow tool)
 //   pid                       write its process id to "<stem>.pid" (a test watches it run)
-//   path-add <folder>         append the folder to the user's Path in the registry (an
-//                             installation that puts its tool on the Path)
+//   path-add <folder>         add the folder to the user's Path as the product does
+//                             (integration::add_to_user_path; an installation that puts its
+//                             tool on the Path)
 //   exit <code>               end with the code (decimal or 0x…); the default is 0
 
+#include "integration/user_path.hpp"
 #include "long_line.hpp"
+#include "support/text.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,68 +116,6 @@ void write_long_line(std::uint64_t units) {
   write_stream(1, block + "\n");
 }
 
-// HKCU\Environment "Path" with `folder` appended, as REG_EXPAND_SZ: the real registry on Windows,
-// the stand-in's registry file (VANTORIN_REGISTRY_FILE) on Linux.
-void add_to_user_path(const std::string& folder) {
-#ifdef _WIN32
-  const auto wide = [](const std::string& text) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return w;
-  };
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Environment", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return;
-  }
-  std::wstring path(32768, L'\0');
-  DWORD bytes = static_cast<DWORD>(path.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(key, L"Path", nullptr, nullptr, reinterpret_cast<BYTE*>(path.data()), &bytes) == ERROR_SUCCESS) {
-    path.resize(wcsnlen(path.c_str(), bytes / sizeof(wchar_t)));
-  } else {
-    path.clear();
-  }
-  path += (path.empty() ? L"" : L";") + wide(folder);
-  RegSetValueExW(key, L"Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-#else
-  const char* file = std::getenv("VANTORIN_REGISTRY_FILE");
-  if (!file) return;
-  nlohmann::json registry = nlohmann::json::parse(std::ifstream(file), nullptr, false);
-  if (registry.is_discarded()) return;
-  // Only ASCII folders: each character is one UTF-16 unit, written as hex bytes, little-endian.
-  std::string old_hex;
-  for (auto& [key, values] : registry["HKCU"].items()) {
-    if (key.size() == 11 && std::equal(key.begin(), key.end(), "environment",
-                                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
-      for (auto& [name, value] : values.items()) {
-        if (name == "Path" || name == "PATH" || name == "path") old_hex = value["data"].get<std::string>();
-      }
-      values.erase("Path");
-      values.erase("PATH");
-      values.erase("path");
-    }
-  }
-  std::string text;
-  for (std::size_t i = 0; i + 3 < old_hex.size(); i += 4) {
-    const int unit = std::stoi(old_hex.substr(i, 2), nullptr, 16);
-    if (unit == 0) break;
-    text += static_cast<char>(unit);
-  }
-  text += (text.empty() ? "" : ";") + folder;
-  std::string hex;
-  char pair[8];
-  for (const char c : text + '\0') {
-    std::snprintf(pair, sizeof pair, "%02x00", static_cast<unsigned char>(c));
-    hex += pair;
-  }
-  registry["HKCU"]["Environment"]["Path"] = {{"type", 2}, {"data", hex}};
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << registry.dump(1);
-#endif
-}
-
 int run(const fs::path& self, const std::vector<std::string>& args) {
   const fs::path folder = self.parent_path();
   const std::string stem = self.stem().string();
@@ -211,7 +147,7 @@ int run(const fs::path& self, const std::vector<std::string>& args) {
     else if (command == "err") write_stream(2, unescape(rest));
     else if (command == "big") write_big(std::stoul(rest));
     else if (command == "line") write_long_line(std::stoull(rest));
-    else if (command == "path-add") add_to_user_path(rest);
+    else if (command == "path-add") (void)vantorin::integration::add_to_user_path(vantorin::text_to_path(rest));
     else if (command == "pid") {
 #ifdef _WIN32
       const unsigned long id = GetCurrentProcessId();
