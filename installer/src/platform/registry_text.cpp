@@ -63,14 +63,6 @@ std::optional<std::string> registry_value_text(const RegistryValue& value) {
   return utf16_to_utf8(units);
 }
 
-std::optional<std::string> read_registry_text(RegistryRoot root, std::string_view key, std::string_view name) {
-  auto opened = open_key(root, key, RegistryAccess::read);
-  if (!opened) return std::nullopt;
-  auto value = read_value(*opened, name);
-  if (!value || !*value) return std::nullopt;
-  return registry_value_text(**value);
-}
-
 std::optional<std::uint32_t> registry_dword(const RegistryValue& value) {
   if (value.data.size() != 4) return std::nullopt;
   const auto& b = value.data;
