@@ -15,6 +15,7 @@
 
 namespace vantorin::test_engine {
 
+// The engine's own declarations of the runtime (runtime_abi.hpp), by a short name.
 namespace wv = abi;
 
 // "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" as an IID; anything else does not compile.
