@@ -12,7 +12,7 @@ import { Failure, WEBVIEW2_KEY, sleep } from '../e2e/harness.mjs';
 const CLIENT = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
 const CLIENT_STATE_KEY = `${String.raw`SOFTWARE\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
 // The machine's registration, in its 32-bit view, where the runtime's machine-wide updater writes.
-const MACHINE_CLIENT_KEY = `${String.raw`HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\Clients`}\\${CLIENT}`;
+export const MACHINE_CLIENT_KEY = `${String.raw`HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\Clients`}\\${CLIENT}`;
 const MACHINE_CLIENT_STATE_KEY = `${String.raw`HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
 
 /** Writes the runtime's client key for the current user (or, with `machine`, for the machine): its

@@ -13,7 +13,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Failure, UNINSTALL_KEY, WEBVIEW2_KEY, WinePlatform, check, equal, root, sleep, waitFor } from '../e2e/harness.mjs';
-import { Setup, registerClient, registerClientState, registerRuntime, unregisterRuntime } from './engine.mjs';
+import { MACHINE_CLIENT_KEY, Setup, registerClient, registerClientState, registerRuntime, unregisterRuntime } from './engine.mjs';
 
 const [buildArg, logsArg] = process.argv.slice(2);
 if (!buildArg || !logsArg) {
@@ -498,7 +498,7 @@ scenario('runtime-registry', async (sb) => {
     fs.rmSync(application, { recursive: true, force: true });
     shape.arrange();
     const registered = platform.reg('query', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv').ok ||
-      platform.reg('query', String.raw`HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}`, '/v', 'pv').ok;
+      platform.reg('query', MACHINE_CLIENT_KEY, '/v', 'pv').ok;
     check(registered, `${shape.name}: the version is not registered`);
     const setup = await Setup.start(platform, sb, program, [], { DISPLAY: process.env.DISPLAY });
     current.setups.push(setup);
