@@ -2,12 +2,14 @@
 // The Windows program's window under Wine, run against the WebView2 test engine: the test plays
 // the page through the engine (web messages, resource requests, navigations, a close request)
 // and checks what the host does: the window it shows, the page it serves, the calls it answers,
-// the events it sends, the folder dialog, a whole installation and the process's end.
+// the events it sends, the folder dialog, a whole installation and the process's end. Then each
+// test build with one fault in the host's declarations runs the scenario that must fail it.
 //
 //   node tests/webview2/run.mjs <Windows build folder> <log folder>
 //
-// WEBVIEW2_ONLY=<scenario,…> runs only those scenarios; VANTORIN_UI_DIST names the embedded page
-// when it is not the build's own. Prints "N passed, M failed" last.
+// WEBVIEW2_ONLY=<scenario,…> runs only those scenarios and the fault builds that must fail them
+// ("mutations": every fault build); VANTORIN_UI_DIST names the embedded page when it is not the
+// build's own. Prints "N passed, M failed" last.
 
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
