@@ -130,14 +130,11 @@ describe('LogView', () => {
     let top = 0;
     const rows = () => [...view.children] as HTMLElement[];
     const seqOf = (row: HTMLElement) => Number(row.dataset.seq);
+    // The rows drawn are lines of consecutive numbers; the height of every line before `seq`:
+    const before = (seq: number) => 17 * seq + 17 * Math.ceil(seq / 7);
     const offsetOf = (row: HTMLElement) => {
-      const all = rows();
-      let y = parseFloat(all[0].style.marginTop || '0');
-      for (const r of all) {
-        if (r === row) return y;
-        y += height(seqOf(r));
-      }
-      return 0;
+      const first = view.firstElementChild as HTMLElement;
+      return parseFloat(first.style.marginTop || '0') + before(seqOf(row)) - before(seqOf(first));
     };
     const content = () => offsetOf(rows().at(-1)!) + height(seqOf(rows().at(-1)!));
     Object.defineProperty(view, 'clientHeight', { configurable: true, get: () => 200 });

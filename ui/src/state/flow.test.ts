@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { makePlan, runningInstall } from '../test/fakeBridge';
-import type { InstallOptions } from '../types';
+import type { InstallOptions, RunRecord } from '../types';
 import { flowReducer, initialFlow, retryStart, type Flow, type FlowAction } from './flow';
 
 const opts: InstallOptions = {
@@ -102,11 +102,11 @@ describe('the screen flow', () => {
       ['done', runningInstall({}, { done: doneEvent }), 'done', 'done'],
       [
         'a removal going',
-        { ...runningInstall(), kind: 'removal', options: { remove_user_data: true }, steps: [] },
+        { ...runningInstall(), kind: 'removal', options: { remove_user_data: true }, steps: [] } as RunRecord,
         'removing',
         'running',
       ],
-    ] as const)('%s: shows it on %s, never the first screen', (_, record, screen, phase) => {
+    ] as [string, RunRecord, string, string][])('%s: shows it on %s, never the first screen', (_, record, screen, phase) => {
       const flow = run([{ type: 'plan loaded', plan: makePlan({ run: record }) }]);
       expect(flow).toMatchObject({ screen, phase, error: record.error, done: record.done });
     });
