@@ -4,9 +4,11 @@
 # buttons, in a sandbox profile whose tools are fakes. The proposed folder already holds another
 # file, so "Instalar agora" is refused; "Voltar" on the error strip goes back to the options,
 # "Alterar…" picks another folder in the folder dialog, and the installation goes on there. On
-# the done screen a double click on "Abrir Vantorin" starts the application once. It must end
-# with exit code 0 and leave the application installed and registered in the folder picked. A
-# screenshot of every screen stays in the output folder.
+# the done screen a double click on "Abrir Vantorin" starts the application once. While the
+# installation runs, a right click on the page shows no menu, and F5 and Ctrl+R leave the progress
+# screen in place: no reload starts the page over. It must end with exit code 0 and leave the
+# application installed and registered in the folder picked. A screenshot of every screen stays
+# in the output folder.
 #
 #   tests/window/run-window-install.sh <vantorin-setup> [output folder]
 #
@@ -32,11 +34,17 @@ open_session "$out" || fail "Xvfb did not start"
 
 # Fake tools: every prerequisite is found, so nothing is downloaded or installed.
 mkdir -p "$profile/tools"
+hold="$profile/hold"
 for tool in "git:git version 2.45.1" "claude:1.0.51 (Claude Code)" "node:v20.11.1" \
   "gh:gh version 2.52.0 (2024-06-24)"; do
-  # git answers slowly, so that the progress screen is on view for its screenshot.
+  # git answers slowly, so that the progress screen is on view for its screenshot; git and claude
+  # wait while the hold file exists (8 s at most, inside the version probe's limit), so that the
+  # installation stays on its progress screen while the keys are tried.
   pause=""
   [ "${tool%%:*}" = git ] && pause="sleep 1"
+  case ${tool%%:*} in git | claude)
+    pause="${pause:+$pause; }i=0; while [ -f '$hold' ] && [ \$i -lt 80 ]; do sleep 0.1; i=\$((i + 1)); done" ;;
+  esac
   printf "#!/bin/sh\n%s\necho '%s'\n" "$pause" "${tool#*:}" >"$profile/tools/${tool%%:*}"
   chmod +x "$profile/tools/${tool%%:*}"
 done
@@ -148,10 +156,65 @@ import -window root "$out/$(printf %02d "$shots")-picked.png"
 
 wait_for_button options-picked bottom_right 20
 set -- $button
+touch "$hold"
 click "$1" "$2"
+
+# The progress screen: its first row (WebView2, skipped) is drawn in the rows' own colour.
+# progress_shown <screenshot>: whether that row is where the progress screen puts it.
+progress_shown() {
+  local pixel
+  pixel=$(convert "$1" -format "%[fx:int(255*p{$((wx + 400)),$((wy + 133))}.r)] %[fx:int(255*p{$((wx + 400)),$((wy + 133))}.g)] %[fx:int(255*p{$((wx + 400)),$((wy + 133))}.b)]" info:)
+  python3 - "$pixel" <<'PY'
+import sys
+r, g, b = map(int, sys.argv[1].split())
+rows = [(0x12, 0x15, 0x1E), (0x17, 0x1B, 0x27)]  # --surface-1, --surface-2 (a running row)
+sys.exit(0 if any(all(abs(c - w) <= 6 for c, w in zip((r, g, b), row)) for row in rows) else 1)
+PY
+}
 shots=$((shots + 1))
-sleep 0.5
-import -window root "$out/$(printf %02d "$shots")-progress.png"
+for _ in $(seq 40); do
+  import -window root "$out/screen.png"
+  progress_shown "$out/screen.png" && break
+  sleep 0.25
+done
+mv "$out/screen.png" "$out/$(printf %02d "$shots")-progress.png"
+progress_shown "$out/$(printf %02d "$shots")-progress.png" || fail "the progress screen did not show"
+[ -f "$hold" ] || fail "the hold file is gone before the keys were tried"
+
+# A right click on the log shows no menu: the box below and right of the pointer stays as dark as
+# the page is there (WebKitGTK's own menu is drawn light, over it).
+mx=$((wx + 300)) my=$((wy + 420))
+xdotool mousemove --sync "$mx" "$my"
+eval "$(xdotool getmouselocation --shell)"
+[ "$X" = "$mx" ] && [ "$Y" = "$my" ] || fail "the pointer is not over the page ($X,$Y)"
+xdotool click 3
+sleep 0.8
+shots=$((shots + 1))
+menu_shot="$out/$(printf %02d "$shots")-right-click.png"
+import -window root "$menu_shot"
+light=$(convert "$menu_shot" -crop "140x90+$((mx + 6))+$((my + 6))" -colorspace Gray -format "%[fx:mean]" info:)
+xdotool key Escape
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.3 else 1)" "$light" ||
+  fail "a right click showed a menu (mean brightness $light beside the pointer; see $menu_shot)"
+xdotool mousemove --sync $((wx + 5)) $((wy + wh / 2))
+
+# F5 and Ctrl+R, with the window focused, leave the progress screen in place: sampled for 2.5 s
+# after each (a reload would blank the page and play the intro, over a second long).
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+[ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] || fail "the window does not have the focus for the keys"
+for key in F5 ctrl+r; do
+  xdotool key "$key"
+  shots=$((shots + 1))
+  shot="$out/$(printf %02d "$shots")-after-$key.png"
+  start=$SECONDS
+  while ((SECONDS - start < 3)); do
+    import -window root "$shot"
+    progress_shown "$shot" || fail "$key left the progress screen (see $shot)"
+    sleep 0.1
+  done
+done
+[ -f "$hold" ] || fail "the installation went on before the keys were tried"
+rm -f "$hold"
 
 # The done screen: a double click on "Abrir Vantorin" starts the application once.
 wait_for_button done right_of_centre 60

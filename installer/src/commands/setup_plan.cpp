@@ -65,7 +65,7 @@ asio::awaitable<Result<SetupPlan>> setup_plan(SharedState state, Result<payload:
   plan.app_running = scan->app_running;
   plan.webview2 = shell::webview2_version();
   if (state->origin) plan.origin = path_to_text(*state->origin);
-  // Read last, after the page's subscriptions (requested before this call) are in place: what the
+  // Read last, after the page's subscriptions (requested before the plan) are in place: what the
   // record lacks reaches the page as events.
   plan.run = events::last_run();
   co_return plan;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ struct SetupPlan {
   bool app_running = false;
   // The run started in this process, as the page has been told of it, or none: a page loaded
   // during (or after) a run shows that run instead of the first screen.
-  std::optional<events::RunRecord> run;
+  std::shared_ptr<const events::RunRecord> run;
 };
 
 nlohmann::ordered_json to_json(const integration::ExistingInstall& existing);

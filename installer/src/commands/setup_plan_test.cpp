@@ -34,8 +34,8 @@ TEST(SetupPlanJson, FieldsInTheirOrderAndNullsWritten) {
 
   plan.existing.reset();
   plan.deps.clear();
-  plan.run = events::RunRecord{events::RunKind::removal, {{"remove_user_data", true}}, {}, {}, std::nullopt,
-                               std::nullopt};
+  plan.run = std::make_shared<const events::RunRecord>(events::RunRecord{
+      events::RunKind::removal, {{"remove_user_data", true}}, {}, {}, std::nullopt, std::nullopt});
   const auto json = to_json(plan);
   EXPECT_EQ(std::prev(json.end()).key(), "run");  // the last key, after those the page has always read
   EXPECT_EQ(json["run"].dump(),

@@ -50,10 +50,10 @@ void begin_run(RunKind kind, nlohmann::ordered_json options) {
   record.run = RunRecord{kind, std::move(options), {}, {}, std::nullopt, std::nullopt};
 }
 
-std::optional<RunRecord> last_run() {
+std::shared_ptr<const RunRecord> last_run() {
   auto& record = shared_record();
   std::lock_guard guard(record.lock);
-  return record.run;
+  return record.run ? std::make_shared<const RunRecord>(*record.run) : nullptr;
 }
 
 void record_step(const nlohmann::json& payload) {

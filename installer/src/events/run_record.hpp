@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,8 +28,8 @@ struct RunRecord {
 
 // Starts the record of a new run; the previous run's record is dropped.
 void begin_run(RunKind kind, nlohmann::ordered_json options);
-// A copy of the record of the last run started, if one was.
-std::optional<RunRecord> last_run();
+// A copy of the record of the last run started, or none before the first.
+std::shared_ptr<const RunRecord> last_run();
 
 // Called by the emitters with the payload they are about to send; nothing happens before a run began.
 void record_step(const nlohmann::json& payload);
