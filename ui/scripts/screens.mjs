@@ -710,13 +710,10 @@ const scenarios = [
         deps: deps({ node: null, gh: null }),
         run: {
           kind: 'install',
+          // every option ticked: nine rows
           options: {
-            install_dir: 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin',
-            desktop_shortcut: true,
-            add_to_path: true,
-            kill_running: true,
-            install_node: true,
-            install_gh: true,
+            install_dir: plan().default_dir,
+            ...Object.fromEntries(['desktop_shortcut', 'add_to_path', 'kill_running', 'install_node', 'install_gh'].map((k) => [k, true])),
           },
           steps: ['webview2', 'git', 'claude', 'node', 'gh', 'payload', 'shortcuts', 'path'].map((id) =>
             step(id, 'ok', id === 'webview2' ? 'já presente' : null),
