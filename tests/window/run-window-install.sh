@@ -5,8 +5,9 @@
 # file, so "Instalar agora" is refused; "Voltar" on the error strip goes back to the options,
 # "Alterar…" picks another folder in the folder dialog, and the installation goes on there. On
 # the done screen a double click on "Abrir Vantorin" starts the application once. While the
-# installation runs, a right click on the page shows no menu, and F5 and Ctrl+R leave the progress
-# screen in place: no reload starts the page over. It must end with exit code 0 and leave the
+# installation runs, a right click on the page shows no menu, F5 and Ctrl+R leave the progress
+# screen in place (no reload starts the page over), and the log, scrolled back with the wheel over
+# a full buffer, keeps the text under the reader still as the GitHub CLI's winget prints on. It must end with exit code 0 and leave the
 # application installed and registered in the folder picked. A screenshot of every screen stays
 # in the output folder.
 #
@@ -32,11 +33,22 @@ fail() {
 . "$here/desktop.sh"
 open_session "$out" || fail "Xvfb did not start"
 
-# Fake tools: every prerequisite is found, so nothing is downloaded or installed.
+# Fake tools: every prerequisite but the GitHub CLI is found, so nothing is downloaded or
+# installed. The GitHub CLI's winget prints 600 lines, then one every 100 ms while the flood file
+# exists (30 s at most), and fails: the log is full while the reader looks back. PowerShell, its
+# fallback, is not there.
 mkdir -p "$profile/tools"
-hold="$profile/hold"
-for tool in "git:git version 2.45.1" "claude:1.0.51 (Claude Code)" "node:v20.11.1" \
-  "gh:gh version 2.52.0 (2024-06-24)"; do
+hold="$profile/hold" flood="$profile/flood"
+cat >"$profile/tools/winget" <<EOF
+#!/bin/sh
+i=0; while [ \$i -lt 600 ]; do echo "winget linha \$i"; i=\$((i + 1)); done
+touch '$profile/flooded'
+j=0; while [ -f '$flood' ] && [ \$j -lt 300 ]; do echo "winget mais \$j"; echo \$j >'$profile/more'; sleep 0.1; j=\$((j + 1)); done
+exit 1
+EOF
+chmod +x "$profile/tools/winget"
+touch "$flood"
+for tool in "git:git version 2.45.1" "claude:1.0.51 (Claude Code)" "node:v20.11.1"; do
   # git answers slowly, so that the progress screen is on view for its screenshot; git and claude
   # wait while the hold file exists (8 s at most, inside the version probe's limit), so that the
   # installation stays on its progress screen while the keys are tried.
@@ -215,6 +227,36 @@ for key in F5 ctrl+r; do
 done
 [ -f "$hold" ] || fail "the installation went on before the keys were tried"
 rm -f "$hold"
+
+# The log scrolled back over a full buffer: while new lines come and the oldest leave, the text
+# under the reader does not move (WebKitGTK has no scroll anchoring of its own). Compared with a
+# 10 % fuzz: a row placed at a fraction of a pixel is drawn with other grey levels at its edges, a
+# row moved by a line changes every pixel of its text.
+for _ in $(seq 100); do [ -f "$profile/flooded" ] && break; sleep 0.2; done
+[ -f "$profile/flooded" ] || fail "the GitHub CLI's winget never filled the log"
+sleep 1.5
+log_text() { convert "$1" -crop "680x150+$((wx + 45))+$((wy + 378))" +repage "$2"; }
+import -window root "$out/screen.png" && log_text "$out/screen.png" "$out/log-following.png"
+xdotool mousemove --sync $((wx + 300)) $((wy + 450))
+for _ in 1 2 3 4 5 6; do xdotool click 4; sleep 0.05; done
+sleep 0.8
+shots=$((shots + 1))
+import -window root "$out/$(printf %02d "$shots")-log-scrolled-back.png"
+log_text "$out/$(printf %02d "$shots")-log-scrolled-back.png" "$out/log-before.png"
+before=$(cat "$profile/more")
+sleep 2
+shots=$((shots + 1))
+import -window root "$out/$(printf %02d "$shots")-log-lines-came.png"
+log_text "$out/$(printf %02d "$shots")-log-lines-came.png" "$out/log-after.png"
+came=$(($(cat "$profile/more") - before))
+rm -f "$flood"
+xdotool mousemove --sync $((wx + 5)) $((wy + wh / 2))
+moved=$(compare -metric AE -fuzz 10% "$out/log-following.png" "$out/log-before.png" null: 2>&1 || true)
+[ "${moved%% *}" -gt 0 ] 2>/dev/null || fail "the wheel did not scroll the log back ($moved pixels changed)"
+[ "$came" -ge 10 ] || fail "only $came lines came while the reader looked back"
+drift=$(compare -metric AE -fuzz 10% "$out/log-before.png" "$out/log-after.png" null: 2>&1 || true)
+[ "${drift%% *}" = 0 ] || fail "the scrolled-back log moved under the reader as $came lines came ($drift pixels changed)"
+rm -f "$out"/log-*.png
 
 # The done screen: a double click on "Abrir Vantorin" starts the application once.
 wait_for_button done right_of_centre 60
