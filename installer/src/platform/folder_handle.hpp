@@ -72,13 +72,21 @@ Result<void> delete_entry(const OpenFolder& folder, const EntryName& name);
 // system deletes through handles; natively the name is removed as an empty folder only.
 Result<void> delete_opened_folder(const OpenFolder& parent, const EntryName& name, OpenFolder opened);
 
+// Deletes the empty folder that `opened` holds, opened at `path` by open_folder: through its handle
+// on Windows; natively the empty folder still at `path`, when it has the identity that was opened.
+Result<void> delete_folder(const std::filesystem::path& path, OpenFolder opened);
+
 // Creates the file `name` in the folder, which must not have anything of that name yet (a link, even
 // a broken one, counts), open for writing, never following a link: an existing entry is an error.
 // The new file has the permissions of a fresh file (natively: executable).
 Result<OwnedFile> create_new_file_in(const OpenFolder& folder, const EntryName& name);
 
 // Renames the entry `from` of the folder to `to` in the same folder, replacing an entry already named
-// `to` in one step; returns once the new name is on the disk.
+// `to` in one step; returns once the new name is on the disk. The entry is moved as itself: a link is
+// renamed as the link (under Wine a Unix symlink, reachable only as its target, is refused).
 Result<void> rename_in_folder(const OpenFolder& folder, const EntryName& from, const EntryName& to);
+// The same into another folder of the same volume.
+Result<void> move_entry(const OpenFolder& from_folder, const EntryName& from, const OpenFolder& to_folder,
+                        const EntryName& to);
 
 }  // namespace vantorin::platform

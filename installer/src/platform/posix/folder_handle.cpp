@@ -105,6 +105,15 @@ Result<void> delete_opened_folder(const OpenFolder& parent, const EntryName& nam
   return fail(last_os_error());
 }
 
+Result<void> delete_folder(const std::filesystem::path& path, OpenFolder opened) {
+  struct stat now {};
+  if (::lstat(path.c_str(), &now) != 0) return fail(last_os_error());
+  const FileIdentity at_path{static_cast<std::uint64_t>(now.st_dev), static_cast<std::uint64_t>(now.st_ino)};
+  if (!S_ISDIR(now.st_mode) || at_path != opened.identity) return fail("a pasta foi trocada por outra depois de aberta");
+  if (::rmdir(path.c_str()) == 0) return {};
+  return fail(last_os_error());
+}
+
 Result<OwnedFile> create_new_file_in(const OpenFolder& folder, const EntryName& name) {
   // O_EXCL with O_CREAT fails on any entry of that name, a link (even a broken one) included.
   OwnedFile file(::openat(descriptor_of(folder.handle), name.c_str(),
@@ -113,11 +122,18 @@ Result<OwnedFile> create_new_file_in(const OpenFolder& folder, const EntryName& 
   return file;
 }
 
-Result<void> rename_in_folder(const OpenFolder& folder, const EntryName& from, const EntryName& to) {
-  const int dir = descriptor_of(folder.handle);
-  if (::renameat(dir, from.c_str(), dir, to.c_str()) != 0) return fail(last_os_error());
-  (void)::fsync(dir);
+// renameat moves a link as itself and replaces a link at the new name, never what it leads to.
+Result<void> move_entry(const OpenFolder& from_folder, const EntryName& from, const OpenFolder& to_folder,
+                        const EntryName& to) {
+  const int to_dir = descriptor_of(to_folder.handle);
+  if (::renameat(descriptor_of(from_folder.handle), from.c_str(), to_dir, to.c_str()) != 0)
+    return fail(last_os_error());
+  (void)::fsync(to_dir);
   return {};
+}
+
+Result<void> rename_in_folder(const OpenFolder& folder, const EntryName& from, const EntryName& to) {
+  return move_entry(folder, from, folder, to);
 }
 
 }  // namespace vantorin::platform
