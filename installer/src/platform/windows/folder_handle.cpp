@@ -202,8 +202,11 @@ Result<void> move_entry(const OpenFolder& from_folder, const EntryName& from, co
   info->RootDirectory = folder_of(to_folder);
   info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
   std::copy(to.begin(), to.end(), info->FileName);
-  if (!SetFileInformationByHandle(entry->get(), FileRenameInfo, info, static_cast<DWORD>(size)))
-    return fail(last_os_error());
+  // The native call: Wine's SetFileInformationByHandle refuses a name relative to RootDirectory.
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status =
+      NtSetInformationFile(entry->get(), &io, info, static_cast<ULONG>(size), FileRenameInformation);
+  if (status < 0) return fail(nt_error(status));
   return {};
 }
 
