@@ -24,11 +24,13 @@ namespace {
 constexpr std::size_t open_folder_budget = 128;
 
 // Wine opens every file by its Unix path, which the host limits to 4096 bytes, and resolves that path
-// anew at each open, so time grows with the square of the depth; Windows gives no name past 32,767
-// units back. Where parent folders are not reopened (Windows), a folder whose path would pass this
-// many units is first moved up into the walk's top folder, under a new name, and entered there.
+// anew at each open, so its time grows with the square of the depth; Windows gives no name past
+// 32,767 units back. Where parent folders are not reopened (Windows), a folder whose path would pass
+// this many units, or that lies this many levels below the last folder moved up, is first moved up
+// into the walk's top folder, under a new name, and entered there.
 constexpr std::size_t deepest_path_units =
     platform::parent_folder_reopens ? std::numeric_limits<std::size_t>::max() : 900;
+constexpr std::size_t deepest_levels = platform::parent_folder_reopens ? std::numeric_limits<std::size_t>::max() : 32;
 
 // The walk's top folder, which the caller holds.
 constexpr std::size_t top = std::numeric_limits<std::size_t>::max();
@@ -41,6 +43,7 @@ struct Level {
   EntryName name;            // its name in its holder
   std::size_t holder = top;  // the level whose folder holds it
   std::size_t units = 0;     // length of its full path
+  std::size_t below_top = 0; // levels between it and the top folder
   bool something_stayed = false;
 };
 
@@ -56,6 +59,7 @@ struct Walk {
     return level == top ? top_folder : *levels[level].folder;
   }
   std::size_t units_at(std::size_t level) const { return level == top ? top_units : levels[level].units; }
+  std::size_t below_top_at(std::size_t level) const { return level == top ? 0 : levels[level].below_top; }
   void stayed_in(std::size_t level) {
     if (level != top) levels[level].something_stayed = true;
   }
@@ -96,13 +100,15 @@ struct Walk {
       return note(&TreeLeft::mounts, level, make_error(fmt::format("{} é outro volume montado na pasta; fica", shown)));
     std::size_t holder = level;
     std::size_t units = units_at(level) + 1 + name.size();
-    if (units > deepest_path_units) {
+    std::size_t below_top = below_top_at(level) + 1;
+    if (units > deepest_path_units || below_top > deepest_levels) {
       EntryName up = fresh_top_name();
       if (auto moved = platform::move_entry(folder, name, top_folder, up); !moved)
         return note(&TreeLeft::files, level, context(shown, std::move(moved).error()));
       name = std::move(up);
       holder = top;
       units = top_units + 1 + name.size();
+      below_top = 1;
     }
     auto sub = platform::open_subfolder(folder_at(holder), name);
     // No folder there any more: a link put in its place is deleted as itself.
@@ -120,6 +126,7 @@ struct Walk {
     entered.name = std::move(name);
     entered.holder = holder;
     entered.units = units;
+    entered.below_top = below_top;
     levels.push_back(std::move(entered));
   }
 
