@@ -76,6 +76,19 @@ TEST(TreeRemoval, AnEntrySwappedForALinkAfterItWasExaminedIsNotEntered) {
   EXPECT_EQ(read_file(tree / "sub-moved" / "app.txt"), "app");
 }
 
+// A folder that is itself a link is never entered: it stays, and counts as what was left.
+TEST(TreeRemoval, ARootThatIsALinkIsNotEntered) {
+  testing::TempDir tmp;
+  const UserFiles user(tmp.path);
+  const testing::HostLink link(tmp.path / "data", user.folder);
+  ASSERT_TRUE(link.made);
+
+  EXPECT_EQ(remove_tree_best_effort(link.path), 1u);
+
+  EXPECT_TRUE(testing::is_host_link(link.path));
+  user.expect_intact();
+}
+
 // Far past MAX_PATH and past the host's own path limit; the walk holds one listing per level and
 // moves deep folders up where relative opens would grow with the depth (Wine).
 TEST(TreeRemoval, RemovesChainsThousandsOfFoldersDeep) {
