@@ -69,13 +69,15 @@ struct Walk {
     if (!left.first_failure) left.first_failure = std::move(why);
   }
 
-  // A name for a folder moved up into the top folder that nothing there has yet.
-  EntryName fresh_top_name() {
-    for (;;) {
+  // A name for a folder moved up into the top folder that nothing there has yet (a move replaces).
+  std::optional<EntryName> fresh_top_name() {
+    for (int tries = 0; tries < 1000; ++tries) {
       const auto text = fmt::format("~vantorin-{}", ++moved_up);
       EntryName name(text.begin(), text.end());
-      if (!platform::examine_entry(top_folder, name)) return name;
+      const auto there = platform::examine_entry(top_folder, name);
+      if (!there && there.error().is_not_found()) return name;
     }
+    return std::nullopt;
   }
 
   void delete_as_itself(std::size_t level, const EntryName& name) {
@@ -102,10 +104,11 @@ struct Walk {
     std::size_t units = units_at(level) + 1 + name.size();
     std::size_t below_top = below_top_at(level) + 1;
     if (units > deepest_path_units || below_top > deepest_levels) {
-      EntryName up = fresh_top_name();
-      if (auto moved = platform::move_entry(folder, name, top_folder, up); !moved)
+      auto up = fresh_top_name();
+      if (!up) return note(&TreeLeft::folders, level, make_error(fmt::format("{}: nenhum nome livre na pasta", shown)));
+      if (auto moved = platform::move_entry(folder, name, top_folder, *up); !moved)
         return note(&TreeLeft::files, level, context(shown, std::move(moved).error()));
-      name = std::move(up);
+      name = std::move(*up);
       holder = top;
       units = top_units + 1 + name.size();
       below_top = 1;
