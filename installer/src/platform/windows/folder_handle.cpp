@@ -59,14 +59,22 @@ FileKind kind_of(DWORD attributes) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::directory : FileKind::other;
 }
 
-Result<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle) {
+// The volume's serial number, which Wine reads anew at every call (milliseconds each): asked once
+// for a folder opened by path. Everything below it that is not a reparse point (those are links,
+// never entered) lies on the same volume.
+Result<std::uint64_t> volume_of(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) return fail(last_os_error());
-  return info;
+  return info.dwVolumeSerialNumber;
 }
 
-FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+// The file's index on its volume.
+Result<std::uint64_t> index_of(HANDLE handle) {
+  FILE_INTERNAL_INFORMATION info{};
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status = NtQueryInformationFile(handle, &io, &info, sizeof info, FileInternalInformation);
+  if (status < 0) return fail(nt_error(status));
+  return static_cast<std::uint64_t>(info.IndexNumber.QuadPart);
 }
 
 std::string shown(const OpenFolder& folder, const EntryName& name) {
@@ -74,15 +82,14 @@ std::string shown(const OpenFolder& folder, const EntryName& name) {
   return path_to_text(fs::path(parent.value_or(L"")) / name);
 }
 
-// A folder handle checked to be a folder itself, not a link nor what a link leads to.
-Result<OpenFolder> checked_folder(OwnedHandle handle) {
+// A folder handle checked to be a folder itself, not a link nor what a link leads to, on `volume`.
+Result<OpenFolder> checked_folder(OwnedHandle handle, std::uint64_t volume) {
   const DWORD attributes = attributes_of(handle.get());
   if (attributes == INVALID_FILE_ATTRIBUTES) return fail(last_os_error());
   if (kind_of(attributes) != FileKind::directory) return fail(os_error(ERROR_DIRECTORY));
-  auto info = information_of(handle.get());
-  if (!info) return fail(std::move(info).error());
-  OpenFolder folder{owned_file(handle.release()), identity_from(*info), info->dwVolumeSerialNumber};
-  return folder;
+  auto index = index_of(handle.get());
+  if (!index) return fail(std::move(index).error());
+  return OpenFolder{owned_file(handle.release()), {volume, *index}, volume};
 }
 
 // An entry opened relative to `folder`, checked to be the entry of that name itself.
@@ -104,7 +111,9 @@ Result<OpenFolder> open_folder_following(const fs::path& path) {
   OwnedHandle folder(CreateFileW(extended_length_path(path).c_str(), folder_access, share_all, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (folder.get() == INVALID_HANDLE_VALUE) return fail(last_os_error());
-  return checked_folder(std::move(folder));
+  auto volume = volume_of(folder.get());
+  if (!volume) return fail(std::move(volume).error());
+  return checked_folder(std::move(folder), *volume);
 }
 
 Result<OpenFolder> open_folder(const fs::path& path) {
@@ -144,9 +153,9 @@ Result<EntryInfo> examine_entry(const OpenFolder& folder, const EntryName& name)
       open_relative(folder_of(folder), name, FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_OPEN_FOR_BACKUP_INTENT);
   if (opened.status < 0) return fail(nt_error(opened.status));
   const OwnedHandle entry(opened.handle);
-  auto info = information_of(entry.get());
-  if (!info) return fail(std::move(info).error());
-  EntryInfo examined{kind_of(info->dwFileAttributes), identity_from(*info), info->dwVolumeSerialNumber};
+  auto index = index_of(entry.get());
+  if (!index) return fail(std::move(index).error());
+  EntryInfo examined{kind_of(attributes_of(entry.get())), {folder.mount, *index}, folder.mount};
   // Under Wine a Unix symlink opens as its target: it is a link all the same.
   if (examined.kind != FileKind::link && !is_entry_itself(entry.get(), folder_of(folder), name))
     examined.kind = FileKind::link;
@@ -162,7 +171,7 @@ Result<OpenFolder> open_subfolder(const OpenFolder& parent, const EntryName& nam
   OwnedHandle folder(opened.handle);
   if (kind_of(attributes_of(folder.get())) == FileKind::link) return fail(os_error(ERROR_DIRECTORY));
   if (!is_entry_itself(folder.get(), folder_of(parent), name)) return fail(link_left_text(shown(parent, name)));
-  return checked_folder(std::move(folder));
+  return checked_folder(std::move(folder), parent.mount);
 }
 
 Result<OpenFolder> open_parent_folder(const OpenFolder&) { return fail(os_error(ERROR_NOT_SUPPORTED)); }
