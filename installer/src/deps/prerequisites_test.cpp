@@ -267,6 +267,10 @@ TEST_F(Prerequisites, GitInstallerUrlTakesOnlyASuccessfulHttpsAnswer) {
 // written a few KiB, and the Git step goes on with the fixed address.
 TEST_F(Prerequisites, AnOversizedReleaseAnswerGivesTheFixedAddress) {
   const std::string fixed(git_fixed_download_url);
+  // Once through the step first, so that what the runtime and the system set up on first use does
+  // not count as the query's memory.
+  tools.add("powershell", "exit 1\n");
+  (void)runtime::block_on(ensure_git(app));
   for (const char* answer : {"endless https://example.test/Git-3-64-bit.exe\\n", "out https://example.test/\nline 4000000"}) {
     SCOPED_TRACE(answer);
     tools.add("powershell", std::string("when Invoke-RestMethod\npid\n") + answer + "\nwhen Invoke-WebRequest\nexit 1\n");
