@@ -90,6 +90,7 @@ constexpr std::string_view probe_template = R"JS(
       if (written !== null) {
         lastSeen = now;
         lastWritten = written;
+        bridge.invoke('bench_last_seen');
       }
     }
     if (burst && !doneSeen && document.querySelector('main [data-screen="done"]')) doneSeen = now;
@@ -217,11 +218,13 @@ struct EngineReference {
   bench::Clock::time_point issued{};
   std::function<void()> finished;
 
+  // The next batch, and in `issued_stage` the stage it belongs to.
   std::string next_batch() {
+    issued_stage = stage;
     if (stage == 0) {
       std::string batch = lines->take();
       if (!batch.empty()) return batch;
-      stage = 1;
+      issued_stage = stage = 1;
     }
     if (stage == 1) {
       stage = 2;
@@ -243,7 +246,6 @@ struct EngineReference {
   }
 
   void send() {
-    issued_stage = stage;
     const std::string batch = next_batch();
     if (batch.empty()) {
       finished();
@@ -279,6 +281,7 @@ int main(int argc, char** argv) {
   std::atomic<long long> run_ended_us{0};
   pid_t web = -1;
   Peaks idle;
+  Peaks at_last_line;  // the peaks once the last line showed, before the done screen
   EngineReference reference;
   ReferenceBatches batches{c};
 
@@ -315,6 +318,9 @@ int main(int argc, char** argv) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(bench::Clock::now() - started);
         events::emit_done(app, "/tmp/vantorin-bench", static_cast<std::uint64_t>(elapsed.count()), {});
       }).detach();
+    } else if (call.command == "bench_last_seen") {
+      at_last_line = read_peaks(web);
+      shell::resolve(call.responder, nullptr);
     } else if (call.command == "bench_result") {
       const Peaks peak = read_peaks(web);
       const json r = std::get<json>(call.payload);
@@ -331,15 +337,18 @@ int main(int argc, char** argv) {
         std::printf(
             "%s%s\n"
             "memory over the idle peak: host %+.1f MiB (idle peak %.1f), web process %+.1f MiB (idle peak %.1f), "
-            "together %+.1f MiB\n"
+            "together %+.1f MiB; up to the last line on screen (before the done screen) host %+.1f MiB, web process "
+            "%+.1f MiB\n"
             "last line on screen %.1f ms after the child wrote it; the engine's own cost of taking the output "
             "into the page %.1f ms; ratio %.2f\n"
             "done screen %.1f ms after the run's end; the engine's own cost of one event and a frame %.1f ms\n"
-            "frame rate: idle %.1f fps, during the burst %.1f fps (longest frame %.1f ms)\n",
+            "frame rate: idle %.1f fps (%d frames), during the burst %.1f fps (%d frames, longest %.1f ms)\n",
             name.c_str(), failed ? " (child failed)" : "", mib(peak.host - idle.host), mib(idle.host),
-            mib(peak.web - idle.web), mib(idle.web), mib(peak.host + peak.web - idle.host - idle.web), last_ms,
+            mib(peak.web - idle.web), mib(idle.web), mib(peak.host + peak.web - idle.host - idle.web),
+            mib(at_last_line.host - idle.host), mib(at_last_line.web - idle.web), last_ms,
             reference.lines_ms, last_ms > 0 ? last_ms / reference.lines_ms : 0, done_after_ms, reference.done_ms,
-            r.at("idle").at("fps").get<double>(), r.at("burst").at("fps").get<double>(),
+            r.at("idle").at("fps").get<double>(), r.at("idle").at("frames").get<int>(),
+            r.at("burst").at("fps").get<double>(), r.at("burst").at("frames").get<int>(),
             r.at("burst").at("longest_frame_ms").get<double>());
         if (last_ms < 0) std::printf("the last line never showed\n");
         std::fflush(stdout);

@@ -24,8 +24,11 @@
 namespace vantorin::shell {
 
 // The most bytes of log lines held for the page at a time; more than that when one line alone is
-// longer. Lines of a usual length meet the page's own limit in lines long before this.
-inline constexpr std::size_t pending_line_bytes = 1024 * 1024;
+// longer. Lines of a usual length meet the page's own limit in lines long before this; long ones
+// (the runner's 64 KiB pieces of a huge line) are what the page takes longest to draw: measured on
+// the WebKitGTK window, a 64 MiB line's last piece showed 6 to 8 s after it was written with 1 MiB
+// here, and 0.8 to 0.9 s with 256 KiB.
+inline constexpr std::size_t pending_line_bytes = 256 * 1024;
 
 // One event waiting for the page: its "[name,payload]" item, and its place among all the events
 // queued, which keeps the order when the two queues are taken together.
