@@ -64,7 +64,7 @@ Result<fs::path> create_download_folder(const fs::path& temp_folder) {
     if (!made) return fail(std::move(made).error());
     if (*made) return folder;
   }
-  return fail(platform::os_error(17));
+  return fail(fmt::format("nenhum nome livre para a pasta do download em {}", path_to_text(temp_folder)));
 }
 
 // curl writes the download to its standard output, and this program into a file it created in its
@@ -96,7 +96,7 @@ Result<void> fetch(const ApplyPlace& place, std::string_view url, const fs::path
   if (!run) return fail(fmt::format("não consegui iniciar o download ({})", run.error().message()));
   if (run->too_large) return fail(fmt::format("download falhou: maior que {} MiB", place.size_limit >> 20));
   if (run->exit_code != 0) return fail(fmt::format("download falhou: {}", curl_error_line(run->err)));
-  if (!closed) return fail(context("gravando download", std::move(closed).error()));
+  if (!closed) return fail(fmt::format("download falhou: {}", context("gravando download", closed.error()).chain()));
   return {};
 }
 
