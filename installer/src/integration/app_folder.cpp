@@ -93,6 +93,15 @@ const std::array<std::string, 4>& app_files_in_deletion_order() {
 }
 
 bool holds_app_files(const fs::path& folder) {
+  const auto& names = app_files_in_deletion_order();
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return name != uninstaller_file_name && is_file_at(folder / name);
+  });
+}
+
+bool holds_app_executable(const fs::path& folder) { return is_file_at(folder / std::string(app_executable_name)); }
+
+bool holds_app_files_or_uninstaller(const fs::path& folder) {
   return std::ranges::any_of(app_files_in_deletion_order(),
                              [&](const std::string& name) { return is_file_at(folder / name); });
 }
@@ -153,6 +162,11 @@ Result<void> check_install_folder(std::string_view text) {
     return fail("a pasta de instalação precisa ser um caminho completo, a partir da unidade (C:\\…)");
   if (has_dot_names(folder)) return fail("a pasta de instalação não pode conter \".\" nem \"..\" no caminho");
   for (const auto& name : names_below_root(folder)) {
+    // "Documentos::$INDEX_ALLOCATION" is an NTFS stream name: Windows opens the folder Documentos.
+    if (name.find(':') != std::string::npos)
+      return fail(fmt::format("a pasta de instalação não pode ter \":\" num nome (\"{}\"): o Windows o abriria "
+                              "como um fluxo de dados de outra pasta",
+                              name));
     if (ends_in_dot_or_blank(name))
       return fail(fmt::format("a pasta de instalação não pode ter um nome terminado em ponto ou espaço (\"{}\"): "
                               "o Windows o abriria como outra pasta",
@@ -174,7 +188,9 @@ Result<void> check_install_folder(std::string_view text) {
     case Found::folder: break;
     case Found::unknown: return fail(fmt::format("não consegui examinar a pasta {}", shown));
   }
-  if (holds_app_files(folder)) return {};  // an earlier installation, whatever else it holds
+  // An earlier installation, whatever else it holds; also one whose removal stopped after deleting
+  // vantorin.exe, which its uninstall entry still names.
+  if (holds_app_files(folder) || is_recorded_install_folder(folder)) return {};
   const auto entries = platform::list_folder(folder);
   if (!entries) return fail(fmt::format("não consegui ler a pasta {} ({})", shown, entries.error().chain()));
   if (!entries->empty())
@@ -210,7 +226,7 @@ Result<fs::path> removable_install_folder(const fs::path& dir) {
     case Found::unknown: return fail(fmt::format("não consegui examinar a pasta {}; {}", shown, nothing_removed));
   }
   if (!holds_app_files(folder) && !recorded)
-    return fail(fmt::format("{} não parece uma instalação do Vantorin (sem vantorin.exe nem uninstall.exe); {}",
+    return fail(fmt::format("{} não parece uma instalação do Vantorin (sem vantorin.exe); {}",
                             shown, nothing_removed));
   return folder;
 }

@@ -129,17 +129,23 @@ Result<fs::path> extract_payload_from(std::span<const std::uint8_t> container, c
   if (!file)
     return fail(context(fmt::format("criando {}", path_to_text(new_file)), std::move(file).error()));
 
-  auto written = decompress_into(*stream, *file, header->size, last_pct, app);
-  if (!written) return fail(std::move(written).error());
-  // A close that fails may have lost buffered bytes: it fails the write like any other.
-  if (auto closed = close_file(*file); !closed)
-    return fail(context("gravando vantorin.exe", std::move(closed).error()));
-
-  if (written->past_size || written->bytes != header->size || written->crc != header->crc32) {
+  // Whatever stops the extraction from here on, the file it was writing goes: no partial
+  // "vantorin.exe.new" is left behind (a full disk, a broken body, a failed swap).
+  auto extracted = [&]() -> Result<fs::path> {
+    auto written = decompress_into(*stream, *file, header->size, last_pct, app);
+    if (!written) return fail(std::move(written).error());
+    // A close that fails may have lost buffered bytes: it fails the write like any other.
+    if (auto closed = close_file(*file); !closed)
+      return fail(context("gravando vantorin.exe", std::move(closed).error()));
+    if (written->past_size || written->bytes != header->size || written->crc != header->crc32)
+      return fail("integridade do payload falhou (crc32) — download/binário corrompido");
+    return swap_in(new_file, final_file, old_file);
+  }();
+  if (!extracted) {
+    if (file->native != -1) (void)close_file(*file);
     (void)delete_file(new_file);
-    return fail("integridade do payload falhou (crc32) — download/binário corrompido");
   }
-  return swap_in(new_file, final_file, old_file);
+  return extracted;
 }
 
 Result<fs::path> extract_payload(const fs::path& install_dir, std::int64_t& last_pct,

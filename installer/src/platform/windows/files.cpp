@@ -108,20 +108,29 @@ bool delete_with_classic_disposition(HANDLE file) {
   return deleted;
 }
 
-// Deletes the entry at the path itself, a link as the link: it is opened without following a
-// reparse point, checked to be the entry of that name, and marked for deletion through the handle.
-// A folder goes only when it is empty.
-Result<void> delete_entry(const fs::path& path) {
+// The entry at the path itself, a link as the link, opened for deletion (or a rename) without
+// following a reparse point and checked to be the entry of that name: under Wine a Unix symlink
+// opens as its target, which is refused.
+Result<OwnedHandle> open_entry_itself(const fs::path& path) {
   const HANDLE opened = CreateFileW(api_path(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                     share_all, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return fail(last_os_error());
-  const OwnedHandle file(opened);
+  OwnedHandle file(opened);
   if (!holds_entry_itself(file.get(), path)) {
     return fail(fmt::format("{} é um link que este sistema só alcança pelo destino; o link fica e o destino "
                             "não é tocado",
                             path_to_text(path)));
   }
+  return file;
+}
+
+// Deletes the entry at the path itself, a link as the link: it is opened as itself and marked for
+// deletion through the handle. A folder goes only when it is empty.
+Result<void> delete_entry(const fs::path& path) {
+  auto entry = open_entry_itself(path);
+  if (!entry) return fail(std::move(entry).error());
+  const OwnedHandle& file = *entry;
   DispositionInfoEx info{disposition_delete | disposition_posix_semantics | disposition_ignore_readonly};
   if (SetFileInformationByHandle(file.get(), file_disposition_info_ex, &info, sizeof info)) return {};
   const DWORD refused = GetLastError();
@@ -278,6 +287,9 @@ Result<bool> create_new_folder(const fs::path& folder) {
 }
 
 Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_exists) {
+  // MoveFileExW moves what a Wine link leads to, a user's file out of its folder: the entry is
+  // checked to be itself first.
+  if (auto entry = open_entry_itself(from); !entry) return fail(std::move(entry).error());
   DWORD flags = MOVEFILE_WRITE_THROUGH;
   if (if_exists == IfExists::replace) flags |= MOVEFILE_REPLACE_EXISTING;
   if (MoveFileExW(api_path(from).c_str(), api_path(to).c_str(), flags)) return {};
@@ -286,7 +298,8 @@ Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_e
 
 Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
   OwnedFile file(owned_file(CreateFileW(
-      api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+      api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+      nullptr)));
   if (handle_of(file) == INVALID_HANDLE_VALUE) return fail(last_os_error());
   if (auto written = write_all(file, bytes); !written) return written;
   if (!FlushFileBuffers(handle_of(file))) return fail(last_os_error());
