@@ -200,6 +200,58 @@ Result<void> check_install_folder(std::string_view text) {
   return {};
 }
 
+namespace {
+
+// Whether one of the user's folders, or a folder above one, is the folder with that identity.
+bool is_users_own_identity(const platform::FileIdentity& identity) {
+  for (const auto& user_folder : user_folders()) {
+    for (fs::path own = platform::full_path(user_folder); !own.empty(); own = own.parent_path()) {
+      if (platform::file_identity(own) == identity) return true;
+      if (own.parent_path() == own) break;
+    }
+  }
+  return false;
+}
+
+// An app file of the open folder, as the entry itself (a link of that name does not count).
+bool holds_app_files_in(const platform::OpenFolder& opened) {
+  const auto& names = app_files_in_deletion_order();
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    if (name == uninstaller_file_name) return false;
+    const auto entry = platform::examine_entry(opened, text_to_path(name).native());
+    return entry && entry->kind == platform::FileKind::other;
+  });
+}
+
+Error changed_folder(const fs::path& folder, std::string_view how) {
+  return make_error(fmt::format("a pasta {} mudou desde o início da instalação: {}; nada foi gravado nela",
+                                path_to_text(normal_folder(folder)), how));
+}
+
+}  // namespace
+
+Result<void> check_opened_install_folder(const fs::path& folder, const platform::OpenFolder& opened) {
+  const auto changed = [&](std::string_view how) { return fail(changed_folder(folder, how)); };
+  if (is_users_own_identity(opened.identity)) return changed("agora é uma pasta do sistema ou do usuário");
+  const auto entries = platform::list_entries(opened);
+  if (!entries) return changed(fmt::format("não consegui lê-la ({})", entries.error().chain()));
+  if (entries->empty() || holds_app_files_in(opened) || is_recorded_install_folder(folder)) return {};
+  return changed("agora contém outros arquivos");
+}
+
+Result<platform::OpenFolder> open_install_folder(const fs::path& folder) {
+  if (auto made = platform::create_folders(folder); !made)
+    return fail(context(fmt::format("criando {}", path_to_text(folder)), std::move(made).error()));
+  auto opened = platform::open_folder(folder);
+  if (!opened) {
+    if (platform::file_kind(folder) == platform::FileKind::link)
+      return fail(changed_folder(folder, "agora é um link para outro lugar"));
+    return fail(context(fmt::format("abrindo {}", path_to_text(folder)), std::move(opened).error()));
+  }
+  if (auto same = check_opened_install_folder(folder, *opened); !same) return fail(std::move(same).error());
+  return opened;
+}
+
 Result<fs::path> removable_install_folder(const fs::path& dir) {
   if (dir.empty()) return fail("nenhuma pasta de instalação indicada; " + nothing_removed);
   if (!platform::is_complete_path(dir))

@@ -3,6 +3,7 @@
 // and again before a removal ends, deletes or deregisters anything for it: a removal deletes the
 // folder with everything in it, so it must hold the app and nothing that belongs to the user.
 
+#include "platform/folder_handle.hpp"
 #include "support/error.hpp"
 
 #include <array>
@@ -55,6 +56,18 @@ bool is_user_folder(const std::filesystem::path& folder, const std::vector<std::
 // empty, hold the app (holds_app_files) or be the folder the app's uninstall entry names. The
 // error's message is the refusal text the page shows.
 Result<void> check_install_folder(std::string_view text);
+
+// Whether the installation folder, as the payload step opened it (platform::open_folder: a link in
+// its place is refused there), is still one that check_install_folder accepted: not one of the
+// user's own folders nor a folder above them, by the handle's identity, and empty, holding the app
+// or named by the app's uninstall entry, by what the handle lists. The error's message says that the
+// folder changed, and nothing may be written into it.
+Result<void> check_opened_install_folder(const std::filesystem::path& folder, const platform::OpenFolder& opened);
+
+// The installation folder for the payload step: created with every missing parent, opened once
+// without following a link, and checked through that handle (check_opened_install_folder). A link
+// in its place is refused as a folder that changed.
+Result<platform::OpenFolder> open_install_folder(const std::filesystem::path& folder);
 
 // The folder a removal may work on: `dir` made full (platform::full_path), when it is a complete
 // path, not one of the user's own folders, not a link, and an existing folder that holds the app

@@ -187,6 +187,38 @@ TEST(RemovableInstallFolder, AnUninstallerIsTheAppsOnlyInTheFolderTheEntryNames)
   EXPECT_EQ(testing::read_file(p.uninstaller_only / "dados.db"), "its data");
 }
 
+// The payload step checks the folder it opened: the handle of one of the user's folders, or of a
+// folder that gained files of someone else's since it was chosen, is refused; an installation's or an
+// empty one is not.
+TEST(CheckOpenedInstallFolder, JudgesTheHandleNotThePath) {
+  Profile p;
+  struct Case {
+    fs::path folder;
+    std::string refusal;  // the end of the refusal; empty: accepted
+  };
+  for (const auto& c : std::vector<Case>{
+           {p.home, "agora é uma pasta do sistema ou do usuário; nada foi gravado nela"},
+           {p.documents, "agora contém outros arquivos; nada foi gravado nela"},
+           {p.uninstaller_only, "agora contém outros arquivos; nada foi gravado nela"},
+           {p.old_install, ""},
+           {p.new_leftover, ""},
+           {p.empty, ""},
+       }) {
+    SCOPED_TRACE(path_to_text(c.folder));
+    const auto opened = platform::open_folder(c.folder);
+    ASSERT_TRUE(opened) << opened.error().chain();
+    const auto checked = check_opened_install_folder(c.folder, *opened);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(checked) << checked.error().chain();
+    } else {
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error().message(), "a pasta " + path_to_text(normal_folder(c.folder)) +
+                                               " mudou desde o início da instalação: " + c.refusal);
+    }
+  }
+  EXPECT_EQ(testing::read_file(p.documents / "tese.docx"), "precious");
+}
+
 TEST(IsUserFolder, ThoseFoldersAndEveryFolderAboveThem) {
   testing::TempDir tmp;
   const fs::path profile = tmp.path / "Users" / "Ana";

@@ -235,6 +235,26 @@ TEST(ExtractPayload, NeverWritesThroughALinkAtItsNames) {
   }
 }
 
+// The folder is renamed and a link to the user's documents put in its place after the extraction
+// opened it: every file still goes into the folder that was opened, none through the link.
+TEST(ExtractPayload, WritesIntoTheFolderItOpenedWhateverTakesItsName) {
+  const Bytes app = testing::executable_like(32 * 1024, 6);
+  Extraction x;
+  const fs::path documents = write_file(x.dir.path / "Documentos" / "tese.docx", "precious").parent_path();
+  auto opened = open_created_folder(x.folder);
+  ASSERT_TRUE(opened) << opened.error().chain();
+  const fs::path moved = x.dir.path / "Movida";
+  fs::rename(x.folder, moved);
+  const testing::HostLink link(x.folder, documents);
+  ASSERT_TRUE(link.made);
+
+  const auto result = extract_payload_into(testing::build_container("2.0.0", app), *opened, x.folder, x.last_pct, x.app);
+  ASSERT_TRUE(result) << result.error().chain();
+  EXPECT_EQ(read_file(moved / "vantorin.exe"), text_of(app));
+  EXPECT_EQ(read_file(documents / "tese.docx"), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
+}
+
 // A previous executable that can be neither renamed nor deleted (a folder in its place, with a
 // non-empty "vantorin.exe.old" folder beside it) stops the swap; the new file goes with it.
 TEST(ExtractPayload, APreviousExecutableThatCannotBeReplaced) {
@@ -284,18 +304,21 @@ TEST(ExtractPayloadTask, ExtractsTheEmbeddedContainer) {
   testing::TempDir dir;
   const auto folder = dir.path / "Vantorin";
   const auto app = shell::memory::make_app();
-  const auto result = runtime::block_on(extract_payload_task(app, folder));
+  auto opened = open_created_folder(folder);
+  ASSERT_TRUE(opened) << opened.error().chain();
+  const auto result = runtime::block_on(
+      extract_payload_task(app, std::make_shared<const platform::OpenFolder>(std::move(*opened)), folder));
   // Whichever container the build embedded: a real app, the placeholder, or a malformed file.
   const auto header = parse_payload_header(embedded_payload());
   if (!header) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().chain(), header.error().chain());
-    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
   } else if (header->empty) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().chain(),
               "este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
-    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
   } else {
     ASSERT_TRUE(result) << result.error().chain();
     EXPECT_EQ(fs::file_size(*result), header->size);

@@ -118,6 +118,10 @@ Result<void> clear_file_name(const std::filesystem::path& path);
 // an entry already at the name is cleared first (clear_file_name), and the file is opened
 // exclusively without following a link, so nothing that takes the name meanwhile is written to.
 Result<OwnedFile> create_output_file(const std::filesystem::path& path);
+// Opens an existing file for reading (links followed: what is read is what the path leads to).
+Result<OwnedFile> open_file_for_reading(const std::filesystem::path& path);
+// Writes what the system still buffers for the file to the disk: a full disk shows here at the latest.
+Result<void> flush_file(OwnedFile& file);
 // One write of the system: gives how many bytes it took. Interrupted writes are repeated.
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes);
 // Writes every byte; a write that takes none is "failed to write whole buffer".

@@ -44,6 +44,11 @@ Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
   return file;
 }
 
+Result<void> flush_file(OwnedFile& file) {
+  if (::fsync(descriptor_of(file)) != 0) return fail(last_os_error());
+  return {};
+}
+
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {
   for (;;) {
     const auto n = ::write(descriptor_of(file), bytes.data(), bytes.size());

@@ -31,6 +31,11 @@ Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
   return owned_file(h);
 }
 
+Result<void> flush_file(OwnedFile& file) {
+  if (!FlushFileBuffers(handle_of(file))) return fail(last_os_error());
+  return {};
+}
+
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {
   // One call writes at most what a DWORD counts.
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 0x40000000));
