@@ -221,7 +221,7 @@ TEST(ExtractPayload, NeverWritesThroughALinkAtItsNames) {
     EXPECT_EQ(testing::host_hard_link_count(user_file), 1u);
     if (!c.hard && testing::running_under_wine() && !std::string_view(c.at).ends_with(".old")) {
       ASSERT_FALSE(result) << "an extraction went through a link Wine cannot delete";
-      EXPECT_THAT(result.error().chain(), HasSubstr(path_to_text(planted) + " é um link"));
+      EXPECT_THAT(result.error().chain(), HasSubstr(path_to_text(planted.filename()) + " é um link"));
       // The link stays where it was; no new file of the extraction does.
       EXPECT_EQ(testing::is_host_link(x.folder / "vantorin.exe.new"), planted.filename() == "vantorin.exe.new");
       EXPECT_TRUE(planted.filename() == "vantorin.exe.new" || !x.has("vantorin.exe.new"));
@@ -249,10 +249,16 @@ TEST(ExtractPayload, WritesIntoTheFolderItOpenedWhateverTakesItsName) {
   ASSERT_TRUE(link.made);
 
   const auto result = extract_payload_into(testing::build_container("2.0.0", app), *opened, x.folder, x.last_pct, x.app);
-  ASSERT_TRUE(result) << result.error().chain();
-  EXPECT_EQ(read_file(moved / "vantorin.exe"), text_of(app));
   EXPECT_EQ(read_file(documents / "tese.docx"), "precious");
   EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
+  // Wine names an entry of a renamed folder by the folder's old name, which now leads through the
+  // link: it cannot tell the entry is itself and refuses the swap.
+  if (testing::running_under_wine() && !result) {
+    EXPECT_THAT(result.error().chain(), HasSubstr("é um link"));
+    return;
+  }
+  ASSERT_TRUE(result) << result.error().chain();
+  EXPECT_EQ(read_file(moved / "vantorin.exe"), text_of(app));
 }
 
 // A previous executable that can be neither renamed nor deleted (a folder in its place, with a
