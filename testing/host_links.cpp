@@ -104,6 +104,15 @@ bool make_host_link(const fs::path& link, const fs::path& target) {
   const std::string made = ask_host_shell("ln -s -- \"$3\" \"$4\" && echo made", {host_path(target), host_path(link)});
   return made == "made\n" && is_host_link(link);
 }
+
+bool make_host_hard_link(const fs::path& link, const fs::path& target) {
+  return ask_host_shell("ln -- \"$3\" \"$4\" && stat -c %h -- \"$3\"", {host_path(target), host_path(link)}) == "2\n";
+}
+
+std::uintmax_t host_hard_link_count(const fs::path& file) {
+  const std::string count = ask_host_shell("stat -c %h -- \"$3\"", {host_path(file)});
+  return count.empty() ? 0 : std::stoull(count);
+}
 #else
 bool is_host_link(const fs::path& path) {
   std::error_code ec;
@@ -135,6 +144,18 @@ bool make_host_link(const fs::path& link, const fs::path& target) {
   fs::create_symlink(target, link, ec);
   return !ec && is_host_link(link);
 }
+
+bool make_host_hard_link(const fs::path& link, const fs::path& target) {
+  std::error_code ec;
+  fs::create_hard_link(target, link, ec);
+  return !ec && host_hard_link_count(target) == 2;
+}
+
+std::uintmax_t host_hard_link_count(const fs::path& file) {
+  std::error_code ec;
+  const auto count = fs::hard_link_count(file, ec);
+  return ec ? 0 : count;
+}
 #endif
 
 HostLink::HostLink(fs::path link, const fs::path& target) : path(std::move(link)) {
@@ -143,6 +164,14 @@ HostLink::HostLink(fs::path link, const fs::path& target) : path(std::move(link)
 
 HostLink::~HostLink() {
   if (is_host_link(path)) (void)remove_host_link(path);
+}
+
+PlantedLink::PlantedLink(const fs::path& at, const fs::path& target, bool hard) {
+  if (hard) {
+    made = make_host_hard_link(at, target);
+  } else {
+    made = symbolic.emplace(at, target).made;
+  }
 }
 
 }  // namespace vantorin::testing

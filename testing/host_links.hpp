@@ -4,7 +4,9 @@
 // link is a Unix symlink inside the prefix's drive (a folder link reads as a reparse point with tag
 // 0, a file link as the file it points to). So these helpers run the host's own programs there.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,13 @@ namespace vantorin::testing {
 // Makes `link` a symbolic link to `target` (a folder or a file; it need not exist) and answers
 // whether the host now sees a symbolic link there.
 bool make_host_link(const std::filesystem::path& link, const std::filesystem::path& target);
+
+// Makes `link` a second name of the file `target` (a hard link), the host's way; true when the file
+// now has exactly two names.
+bool make_host_hard_link(const std::filesystem::path& link, const std::filesystem::path& target);
+
+// How many names the file has, as the host counts them (Wine does not report it); 0 when unknown.
+std::uintmax_t host_hard_link_count(const std::filesystem::path& file);
 
 // A host link that lives as long as the value: removed as the link itself at the end, before the
 // folders of the test go (a recursive removal of the C++ runtime would, under Wine, go through it and
@@ -24,6 +33,15 @@ struct HostLink {
   ~HostLink();
   HostLink(const HostLink&) = delete;
   HostLink& operator=(const HostLink&) = delete;
+};
+
+// What a hostile process of the same user may leave at a name the program writes: a symbolic link
+// (`hard` false; removed at the end as a HostLink is) or a hard link to `target` at `at`. `made`
+// tells whether the host shows it there.
+struct PlantedLink {
+  std::optional<HostLink> symbolic;
+  bool made = false;
+  PlantedLink(const std::filesystem::path& at, const std::filesystem::path& target, bool hard);
 };
 
 // Removes the link itself (under Wine through the host: Wine's own deletion would reach the

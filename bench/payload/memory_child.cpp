@@ -51,10 +51,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: payload_memory_child FOLDER\n");
     return 2;
   }
+  // The folder is made and opened before anything is measured, as the payload step opens it first.
+  const std::filesystem::path folder(argv[1]);
+  auto opened = vantorin::payload::open_created_folder(folder);
+  if (!opened) {
+    std::fprintf(stderr, "%s\n", opened.error().chain().c_str());
+    return 1;
+  }
   const Resident before = resident();
   const auto start = std::chrono::steady_clock::now();
   std::int64_t last_pct = -1;
-  const auto installed = vantorin::payload::extract_payload(std::filesystem::path(argv[1]), last_pct, std::nullopt);
+  const auto installed = vantorin::payload::extract_payload(*opened, folder, last_pct, std::nullopt);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!installed) {

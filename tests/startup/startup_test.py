@@ -451,20 +451,93 @@ def check_quiet_uninstall_waits():
         box.close()
 
 
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin"
+
+
+def record_install_location(box, folder):
+    """The app's uninstall entry naming `folder` (a host path), as an installation writes it."""
+    if WINE:
+        wine_registry("add", "HKCU\\" + UNINSTALL_KEY, "/v", "InstallLocation", "/t", "REG_SZ", "/d",
+                      as_argument(folder), "/f")
+        return
+    with open(box.registry) as f:
+        registry = json.load(f)
+    registry.setdefault("HKCU", {})[UNINSTALL_KEY] = {"InstallLocation": {"type": 1, "data": utf16_hex(folder)}}
+    with open(box.registry, "w") as f:
+        json.dump(registry, f)
+
+
+def forget_install_location():
+    if WINE:
+        wine_registry("delete", "HKCU\\" + UNINSTALL_KEY, "/f")
+
+
 def check_removal_in_place():
     """An uninstaller that cannot stage (no vantorin.exe beside it any more, as a removal that stopped
-    before its last file leaves it) removes its own folder in place: everything but itself at once,
-    itself and the folder a moment after it ended."""
+    before its last file leaves it, with the entry still naming the folder) removes its own folder in
+    place: everything but itself at once, itself and the folder a moment after it ended."""
     box = Sandbox()
     try:
         install = os.path.join(box.root, "Programs", "Vantorin")
         uninstaller = fake_installation(install)
         os.remove(os.path.join(install, "vantorin.exe"))
+        record_install_location(box, install)
         code, out, err, _ = run(box, uninstaller, ["--uninstall", "--silent"], timeout=120)
         expect("removal in place: exit", code, 0)
         left = sorted(os.listdir(install)) if os.path.exists(install) else []
         expect("removal in place: at most the running uninstaller left", left in (["uninstall.exe"], []), True)
         expect("removal in place: the rest goes after it ended", wait_for(lambda: not os.path.exists(install), 30), True)
+    finally:
+        forget_install_location()
+        box.close()
+
+
+def check_another_programs_uninstaller():
+    """An uninstall.exe is no sign of the app: a folder holding another program's uninstall.exe, or a
+    copy of the setup program named uninstall.exe, with no uninstall entry, is removed by nobody,
+    from the page or silently, and its files keep every byte."""
+    box = Sandbox()
+    try:
+        forget_install_location()
+        other = os.path.join(box.root, "Programs", "OutroApp")
+        files = {"uninstall.exe": "another program's uninstaller", "dados.db": "its data"}
+        for name, content in files.items():
+            os.makedirs(other, exist_ok=True)
+            with open(os.path.join(other, name), "w") as f:
+                f.write(content)
+        downloads = os.path.join(box.home, "Baixados")
+        copy = program_copy(downloads, "uninstall.exe")
+        with open(os.path.join(downloads, "foto.jpg"), "w") as f:
+            f.write("precious")
+
+        def intact():
+            kept = all(open(os.path.join(other, n)).read() == c for n, c in files.items())
+            return kept and open(os.path.join(downloads, "foto.jpg")).read() == "precious" and os.path.exists(copy)
+
+        # Named by --origin: refused, as every folder that is not the app's is.
+        code, out, err, _ = run(box, DRIVER, ["--uninstall", "--silent", "--origin", as_argument(other)], timeout=120)
+        expect("another program's uninstaller, --origin: exit", code, 2)
+        expect("another program's uninstaller, --origin: says why", "remoção recusada" in err, True)
+        expect("another program's uninstaller, --origin: its files survive", intact(), True)
+        # Copies of the setup program in those folders, the one in Downloads named uninstall.exe: a
+        # quiet run finds nothing to remove, and the page is offered nothing.
+        beside = program_copy(other, "vantorin-setup.exe")
+        for what, program, args in [("a copy beside it", beside, ["--uninstall", "--silent"]),
+                                    ("a copy named uninstall.exe", copy, ["--silent"])]:
+            code, out, err, _ = run(box, program, args, timeout=120)
+            expect(f"{what}, silent: exit", code, 0)
+            expect(f"{what}, silent: the files survive", intact(), True)
+        os.remove(beside)
+        plan = plan_of(box, copy, [])
+        expect("a copy named uninstall.exe: no folder to remove", (plan or {}).get("ok", {}).get("origin", "missing"), None)
+        # The page's removal of it, named by --origin: refused before anything runs.
+        proc = start(box, DRIVER, ["--uninstall", "--origin", as_argument(other)])
+        call = {"id": 1, "cmd": "start_uninstall", "args": {"opts": {"remove_user_data": False}}}
+        out, _ = proc.communicate(input=(json.dumps(call) + "\n" + json.dumps(CLOSE) + "\n").encode(), timeout=60)
+        answers = [m for m in (json.loads(l) for l in out.decode().splitlines() if l.strip()) if m.get("id") == 1]
+        expect("another program's uninstaller, page: refused",
+               bool(answers) and "não parece uma instalação do Vantorin" in answers[0].get("err", ""), True)
+        expect("another program's uninstaller, page: its files survive", intact(), True)
     finally:
         box.close()
 
@@ -559,6 +632,7 @@ def main():
             check_finish_and_close()
             check_quiet_uninstall_waits()
             check_removal_in_place()
+            check_another_programs_uninstaller()
             check_staged_copy_closed()
             check_close_while_running()
             if not WINE:

@@ -74,7 +74,7 @@ TEST_F(AnswersAtOnce, StartInstallAnswersWhileASlowGitIsStillAnswering) {
 // wait for an answer that only comes after it: the wait gives up and the check fails.
 TEST_F(AnswersAtOnce, EachTaskEmitsItsFirstEventOnlyAfterTheAnswerCould) {
   state->origin = profile.local_app_data / "Programs" / "Vantorin";
-  testing::write_file(*state->origin / "uninstall.exe", "setup");  // an installation to remove
+  testing::write_file(*state->origin / "vantorin.exe", "app");  // an installation to remove
   struct Case {
     const char* command;
     json args;

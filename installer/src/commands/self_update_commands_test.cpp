@@ -230,7 +230,7 @@ TEST(SelfUpdateCommands, AnApplyAndARunExcludeEachOther) {
   f.apply(f.server.base_url + "/hang/setup.exe", f.digest());
   const auto download = update::test::curl_child_of(platform::current_process_id());
   ASSERT_TRUE(download) << "the apply does not download";
-  write_file(f.install.path / "uninstall.exe", "setup");
+  write_file(f.install.path / "vantorin.exe", "app");
   f.state->origin = f.install.path;
   const InstallOptions options{path_to_text(f.temp.path / "Vantorin"), false, false, false, false, false};
   const auto install = start_install(f.app, f.state, options, payload::PayloadHeader{"1.2.3", 10, 0, false, 64});
@@ -247,7 +247,7 @@ TEST(SelfUpdateCommands, AnApplyAndARunExcludeEachOther) {
   write_file(f.server.root.path / "stop", "");
   ASSERT_EQ(f.wait_for(2).size(), 2u);
   EXPECT_FALSE(f.state->updating);
-  EXPECT_TRUE(fs::exists(f.install.path / "uninstall.exe"));
+  EXPECT_TRUE(fs::exists(f.install.path / "vantorin.exe"));
 }
 
 }  // namespace

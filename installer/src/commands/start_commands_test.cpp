@@ -174,7 +174,7 @@ TEST(StartUninstall, NeedsAnOriginThatIsAnInstallationAndOneRunAtATime) {
   EXPECT_FALSE(state->busy);
   EXPECT_TRUE(shell::memory::events(app).empty());
   EXPECT_TRUE(std::filesystem::exists(install / "notas.txt"));
-  testing::write_file(install / "uninstall.exe", "setup");
+  testing::write_file(install / "vantorin.exe", "app");
   state->busy = true;
   EXPECT_EQ(start_uninstall(app, state, {false}).error().chain(), "remoção já em andamento");
   state->busy = false;
@@ -188,7 +188,7 @@ TEST(StartUninstall, NeedsAnOriginThatIsAnInstallationAndOneRunAtATime) {
   EXPECT_TRUE(run->done);
 
   // A fault inside the removal: reported, and the flag is free again.
-  testing::write_file(install / "uninstall.exe", "setup");
+  testing::write_file(install / "vantorin.exe", "app");
   const auto faulty = shell::memory::make_app();
   std::atomic<bool> thrown{false};
   shell::memory::observe_events(faulty, [&](const shell::memory::RecordedEvent&) {

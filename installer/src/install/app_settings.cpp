@@ -31,8 +31,8 @@ std::optional<std::string> present_update_url(const toml::table& table) {
 Result<void> replace_settings_file(const fs::path& file, std::string_view text) {
   fs::path temporary = file;
   temporary += ".vantorin-setup.tmp";
-  (void)platform::delete_file(temporary);
-  auto replaced = platform::write_new_file(temporary, text);
+  auto replaced = platform::clear_file_name(temporary);
+  if (replaced) replaced = platform::write_new_file(temporary, text);
   if (replaced) replaced = platform::rename_file(temporary, file, platform::IfExists::replace);
   if (!replaced) (void)platform::delete_file(temporary);
   return replaced;

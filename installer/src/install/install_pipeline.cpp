@@ -14,6 +14,7 @@
 #include "payload/extract.hpp"
 #include "payload/header.hpp"
 #include "platform/files.hpp"
+#include "platform/folder_files.hpp"
 #include "platform/processes.hpp"
 #include "support/text.hpp"
 #include "update/build_info.hpp"
@@ -53,9 +54,20 @@ events::Step dependency_step(const shell::AppHandle& app, StepId step, Lookup lo
   };
 }
 
-// The payload step; `exe` becomes the installed executable.
+// The installation folder as the payload step opened it; every later step writes relative to it.
+using SharedFolder = std::shared_ptr<const platform::OpenFolder>;
+
+// The payload step; `folder` becomes the opened installation folder, `exe` the installed executable.
 asio::awaitable<events::StepEnd> payload_step(const shell::AppHandle& app, const InstallOptions& options,
-                                              const fs::path& install_dir, fs::path& exe) {
+                                              const fs::path& install_dir, SharedFolder& folder, fs::path& exe) {
+  // A build without the app creates no folder.
+  if (auto usable = payload::usable_header(payload::embedded_payload()); !usable)
+    co_return events::step_failed(usable.error());
+  // Opened once and checked through that handle: a folder swapped since it was chosen (a link to
+  // Documents in its place, say) is refused and nothing is written anywhere.
+  auto opened = integration::open_install_folder(install_dir);
+  if (!opened) co_return events::step_failed(opened.error());
+  folder = std::make_shared<const platform::OpenFolder>(std::move(*opened));
   // A clean-up left by an earlier removal would delete this installation's data at the next
   // sign-in: it goes before anything of the app is written.
   if (auto cancelled = integration::cancel_data_cleanup(); !cancelled) {
@@ -69,7 +81,7 @@ asio::awaitable<events::StepEnd> payload_step(const shell::AppHandle& app, const
       integration::kill_processes(pids, install_dir, std::chrono::seconds(5));
     }
   }
-  auto extracted = co_await payload::extract_payload_task(app, install_dir);
+  auto extracted = co_await payload::extract_payload_task(app, folder, install_dir);
   if (!extracted) co_return events::step_failed(extracted.error());
   exe = std::move(*extracted);
   std::optional<std::string> detail;
@@ -80,8 +92,9 @@ asio::awaitable<events::StepEnd> payload_step(const shell::AppHandle& app, const
 // A step after the payload failed: the files are on the disk, so the uninstall entry is written
 // all the same (the removal finds the installation through it), then the step is reported failed.
 events::StepEnd failed_after_payload(const shell::AppHandle& app, StepId step, const Error& error,
-                                     const fs::path& install_dir, const fs::path& exe) {
-  if (auto registered = register_uninstall(install_dir, exe); registered) {
+                                     const platform::OpenFolder& folder, const fs::path& install_dir,
+                                     const fs::path& exe) {
+  if (auto registered = register_uninstall(folder, install_dir, exe); registered) {
     events::emit_log_line(app, step, "info", "entrada de desinstalação gravada: a remoção encontra esta instalação");
   } else {
     events::emit_log_line(app, step, "stderr",
@@ -90,26 +103,26 @@ events::StepEnd failed_after_payload(const shell::AppHandle& app, StepId step, c
   return events::step_failed(error);
 }
 
-asio::awaitable<events::StepEnd> shortcuts_step(const shell::AppHandle& app, const fs::path& install_dir,
-                                                const fs::path& exe, bool desktop) {
+asio::awaitable<events::StepEnd> shortcuts_step(const shell::AppHandle& app, const platform::OpenFolder& folder,
+                                                const fs::path& install_dir, const fs::path& exe, bool desktop) {
   if (auto created = integration::create_shortcuts(exe, desktop); !created) {
-    co_return failed_after_payload(app, StepId::shortcuts, created.error(), install_dir, exe);
+    co_return failed_after_payload(app, StepId::shortcuts, created.error(), folder, install_dir, exe);
   }
   co_return events::step_ok(desktop ? "Menu Iniciar + Área de trabalho" : "Menu Iniciar");
 }
 
-asio::awaitable<events::StepEnd> path_step(const shell::AppHandle& app, const fs::path& install_dir,
-                                           const fs::path& exe) {
+asio::awaitable<events::StepEnd> path_step(const shell::AppHandle& app, const platform::OpenFolder& folder,
+                                           const fs::path& install_dir, const fs::path& exe) {
   auto changed = integration::add_to_user_path(install_dir);
-  if (!changed) co_return failed_after_payload(app, StepId::path, changed.error(), install_dir, exe);
+  if (!changed) co_return failed_after_payload(app, StepId::path, changed.error(), folder, install_dir, exe);
   if (!*changed) co_return events::step_skipped("já estava no PATH");
   integration::broadcast_environment_change();
   co_return events::step_ok("`vantorin` disponível no terminal");
 }
 
-asio::awaitable<events::StepEnd> registry_step(const shell::AppHandle& app, const fs::path& install_dir,
-                                               const fs::path& exe) {
-  if (auto registered = register_uninstall(install_dir, exe); !registered) {
+asio::awaitable<events::StepEnd> registry_step(const shell::AppHandle& app, const platform::OpenFolder& folder,
+                                               const fs::path& install_dir, const fs::path& exe) {
+  if (auto registered = register_uninstall(folder, install_dir, exe); !registered) {
     co_return events::step_failed(registered.error());
   }
   auto url = ensure_update_url_with(update::update_base_url());
@@ -130,11 +143,13 @@ std::uint32_t size_kib(const fs::path& file) {
 
 }  // namespace
 
-Result<void> register_uninstall(const fs::path& install_dir, const fs::path& installed_exe) {
+Result<void> register_uninstall(const platform::OpenFolder& folder, const fs::path& install_dir,
+                                const fs::path& installed_exe) {
   const fs::path uninstaller = install_dir / integration::uninstaller_file_name;
   auto self = platform::current_executable();
   if (!self) return fail(context("current_exe", std::move(self).error()));
-  if (auto copied = platform::copy_file_replacing(*self, uninstaller); !copied)
+  const auto name = text_to_path(integration::uninstaller_file_name).native();
+  if (auto copied = platform::copy_file_into(*self, folder, name); !copied)
     return fail(context("copiando uninstall.exe", std::move(copied).error()));
   auto header = payload::parse_payload_header(payload::embedded_payload());
   integration::UninstallEntry entry{
@@ -149,6 +164,7 @@ Result<void> register_uninstall(const fs::path& install_dir, const fs::path& ins
 asio::awaitable<void> run_install_pipeline(shell::AppHandle app, InstallOptions options) {
   const fs::path install_dir = text_to_path(options.install_dir);  // blanks and all, as typed
   fs::path exe;  // written by the payload step, which every later step needs to have succeeded
+  SharedFolder opened;  // the folder the payload step opened, likewise
   const auto stop = events::OnFailure::stop;
 
   std::vector<events::Step> steps;
@@ -164,17 +180,17 @@ asio::awaitable<void> run_install_pipeline(shell::AppHandle app, InstallOptions 
     steps.push_back(dependency_step(app, StepId::gh, [] { return deps::tool_presence("gh"); }, &deps::ensure_gh));
   }
   steps.push_back({.id = StepId::payload, .on_failure = stop,
-                   .body = [&] { return payload_step(app, options, install_dir, exe); }});
+                   .body = [&] { return payload_step(app, options, install_dir, opened, exe); }});
   steps.push_back({.id = StepId::shortcuts, .on_failure = stop,
-                   .body = [&] { return shortcuts_step(app, install_dir, exe, options.desktop_shortcut); }});
+                   .body = [&] { return shortcuts_step(app, *opened, install_dir, exe, options.desktop_shortcut); }});
   const auto unticked = [&]() -> std::optional<std::string> {
     if (options.add_to_path) return std::nullopt;
     return "desmarcado";
   };
   steps.push_back({.id = StepId::path, .on_failure = stop, .skip_reason = unticked,
-                   .body = [&] { return path_step(app, install_dir, exe); }});
+                   .body = [&] { return path_step(app, *opened, install_dir, exe); }});
   steps.push_back({.id = StepId::registry, .on_failure = stop,
-                   .body = [&] { return registry_step(app, install_dir, exe); }});
+                   .body = [&] { return registry_step(app, *opened, install_dir, exe); }});
 
   const events::MaybeApp to = app;
   const std::string folder = path_to_text(install_dir);

@@ -6,6 +6,7 @@
 
 #include "events/emit.hpp"
 #include "install/install_options.hpp"
+#include "platform/folder_handle.hpp"
 
 #include <asio/awaitable.hpp>
 
@@ -17,9 +18,10 @@ namespace vantorin::install {
 // step that ran, with "setup://error"; nothing escapes.
 asio::awaitable<void> run_install_pipeline(shell::AppHandle app, InstallOptions options);
 
-// The registry step's body: copies the running setup program beside the app as uninstall.exe and
-// writes the uninstall entry (version from the payload header, "0.0.0" when it cannot be read).
-Result<void> register_uninstall(const std::filesystem::path& install_dir,
+// The registry step's body: copies the running setup program beside the app as uninstall.exe, made
+// new in the installation folder the payload step opened (`folder`, named `install_dir`), and writes
+// the uninstall entry (version from the payload header, "0.0.0" when it cannot be read).
+Result<void> register_uninstall(const platform::OpenFolder& folder, const std::filesystem::path& install_dir,
                                 const std::filesystem::path& installed_exe);
 
 }  // namespace vantorin::install

@@ -2,6 +2,7 @@
 
 #include "install/app_settings.hpp"
 
+#include "integration/app_folder.hpp"
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
@@ -11,11 +12,14 @@
 #include "support/text.hpp"
 #include "testing/embedded_app.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/host_links.hpp"
 #include "testing/recorded_steps.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/test_child.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vantorin::install {
 namespace {
@@ -148,6 +152,7 @@ TEST(InstallPipeline, KillRunningEndsTheCopiesFromTheFolderOnlyWhenAsked) {
     m.options.kill_running = kill;
     const fs::path dir = text_to_path(m.options.install_dir);
     fs::create_directories(dir / "bin");
+    testing::write_file(dir / "vantorin.exe", "an earlier installation");
     fs::copy_file(fs::absolute(VANTORIN_TEST_PROCESS), dir / "bin" / "vantorin.exe");
     testing::TestChild running(dir / "bin" / "vantorin.exe", {});
     runtime::block_on(run_install_pipeline(m.app, m.options));
@@ -165,6 +170,46 @@ TEST(InstallPipeline, KillRunningEndsTheCopiesFromTheFolderOnlyWhenAsked) {
       EXPECT_FALSE(running.wait(0ms).has_value());
     }
 #endif
+  }
+}
+
+// The folder start_install accepted is swapped before the payload step opens it: a link to the
+// user's documents, or a folder of the user's files, in its place. The step fails saying so, and
+// nothing of the app is written there or anywhere else.
+TEST(InstallPipeline, AFolderSwappedAfterItWasChosenIsNotWrittenInto) {
+  if (!embedded_app()) GTEST_SKIP() << "a build without the app stops before the folder is opened";
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link to the documents" : "a folder of the user's files");
+    Machine m;
+    m.options.install_node = m.options.install_gh = m.options.add_to_path = false;
+    const fs::path dir = text_to_path(m.options.install_dir);
+    ASSERT_TRUE(integration::check_install_folder(m.options.install_dir));  // as start_install found it
+    const fs::path documents = m.profile.home / "Documentos";
+    testing::write_file(documents / "tese.docx", "precious");
+    fs::create_directories(dir.parent_path());
+    std::optional<testing::HostLink> swapped;
+    if (link) {
+      swapped.emplace(dir, documents);
+      ASSERT_TRUE(swapped->made);
+    } else {
+      testing::write_file(dir / "notas.txt", "mine");
+    }
+
+    runtime::block_on(run_install_pipeline(m.app, m.options));
+    const auto got = rows(m.app);
+    ASSERT_FALSE(got.empty());
+    const std::string why = link ? "agora é um link para outro lugar" : "agora contém outros arquivos";
+    EXPECT_EQ(got.back(), "payload failed a pasta " + path_to_text(dir) + " mudou desde o início da instalação: " +
+                              why + "; nada foi gravado nela");
+    EXPECT_EQ(sent(m.app).back().name, "setup://error");
+    EXPECT_EQ(testing::read_file(documents / "tese.docx"), "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
+    if (link) {
+      EXPECT_TRUE(testing::is_host_link(dir));
+    } else {
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+    EXPECT_FALSE(integration::read_existing_install());
   }
 }
 

@@ -77,6 +77,7 @@ TEST(SettingsFileFaults, ARewriteThatFailsLeavesTheFileByteForByte) {
     const char* name;
     // Puts the fault in place, which lasts as long as what it gives back (nothing: not possible here).
     std::function<std::shared_ptr<void>(const fs::path& file, const fs::path& scratch)> fault;
+    std::string because;  // a part of the error
   };
   const Case cases[] = {
       {"the settings file cannot be replaced",
@@ -84,7 +85,8 @@ TEST(SettingsFileFaults, ARewriteThatFailsLeavesTheFileByteForByte) {
          auto blocker = std::make_shared<testing::RenameBlocker>(file, scratch);
          if (!blocker->blocking()) return nullptr;
          return blocker;
-       }},
+       },
+       "(os error "},
       {"a folder holds the temporary name",
        [](const fs::path& file, const fs::path&) -> std::shared_ptr<void> {
          struct RemovedAtTheEnd {
@@ -94,7 +96,8 @@ TEST(SettingsFileFaults, ARewriteThatFailsLeavesTheFileByteForByte) {
          auto folder = std::make_shared<RemovedAtTheEnd>(RemovedAtTheEnd{file.string() + ".vantorin-setup.tmp"});
          write_file(folder->folder / "inside", "the user's own");
          return folder;
-       }},
+       },
+       "é uma pasta"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +113,7 @@ TEST(SettingsFileFaults, ARewriteThatFailsLeavesTheFileByteForByte) {
       }
       const auto answer = ensure_update_url_with(base_url);
       ASSERT_FALSE(answer) << "answered " << answer->value_or("no URL");
-      EXPECT_THAT(answer.error().chain(), ::testing::HasSubstr("(os error "));
+      EXPECT_THAT(answer.error().chain(), ::testing::HasSubstr(c.because));
       EXPECT_EQ(read_file(file), before);
       const auto left = std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
       EXPECT_EQ(left, fs::exists(file.string() + ".vantorin-setup.tmp") ? 2 : 1)

@@ -93,6 +93,15 @@ const std::array<std::string, 4>& app_files_in_deletion_order() {
 }
 
 bool holds_app_files(const fs::path& folder) {
+  const auto& names = app_files_in_deletion_order();
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return name != uninstaller_file_name && is_file_at(folder / name);
+  });
+}
+
+bool holds_app_executable(const fs::path& folder) { return is_file_at(folder / std::string(app_executable_name)); }
+
+bool holds_app_files_or_uninstaller(const fs::path& folder) {
   return std::ranges::any_of(app_files_in_deletion_order(),
                              [&](const std::string& name) { return is_file_at(folder / name); });
 }
@@ -153,6 +162,11 @@ Result<void> check_install_folder(std::string_view text) {
     return fail("a pasta de instalação precisa ser um caminho completo, a partir da unidade (C:\\…)");
   if (has_dot_names(folder)) return fail("a pasta de instalação não pode conter \".\" nem \"..\" no caminho");
   for (const auto& name : names_below_root(folder)) {
+    // "Documentos::$INDEX_ALLOCATION" is an NTFS stream name: Windows opens the folder Documentos.
+    if (name.find(':') != std::string::npos)
+      return fail(fmt::format("a pasta de instalação não pode ter \":\" num nome (\"{}\"): o Windows o abriria "
+                              "como um fluxo de dados de outra pasta",
+                              name));
     if (ends_in_dot_or_blank(name))
       return fail(fmt::format("a pasta de instalação não pode ter um nome terminado em ponto ou espaço (\"{}\"): "
                               "o Windows o abriria como outra pasta",
@@ -174,7 +188,9 @@ Result<void> check_install_folder(std::string_view text) {
     case Found::folder: break;
     case Found::unknown: return fail(fmt::format("não consegui examinar a pasta {}", shown));
   }
-  if (holds_app_files(folder)) return {};  // an earlier installation, whatever else it holds
+  // An earlier installation, whatever else it holds; also one whose removal stopped after deleting
+  // vantorin.exe, which its uninstall entry still names.
+  if (holds_app_files(folder) || is_recorded_install_folder(folder)) return {};
   const auto entries = platform::list_folder(folder);
   if (!entries) return fail(fmt::format("não consegui ler a pasta {} ({})", shown, entries.error().chain()));
   if (!entries->empty())
@@ -182,6 +198,58 @@ Result<void> check_install_folder(std::string_view text) {
                             "instalação do Vantorin",
                             shown));
   return {};
+}
+
+namespace {
+
+// Whether one of the user's folders, or a folder above one, is the folder with that identity.
+bool is_users_own_identity(const platform::FileIdentity& identity) {
+  for (const auto& user_folder : user_folders()) {
+    for (fs::path own = platform::full_path(user_folder); !own.empty(); own = own.parent_path()) {
+      if (platform::file_identity(own) == identity) return true;
+      if (own.parent_path() == own) break;
+    }
+  }
+  return false;
+}
+
+// An app file of the open folder, as the entry itself (a link of that name does not count).
+bool holds_app_files_in(const platform::OpenFolder& opened) {
+  const auto& names = app_files_in_deletion_order();
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    if (name == uninstaller_file_name) return false;
+    const auto entry = platform::examine_entry(opened, text_to_path(name).native());
+    return entry && entry->kind == platform::FileKind::other;
+  });
+}
+
+Error changed_folder(const fs::path& folder, std::string_view how) {
+  return make_error(fmt::format("a pasta {} mudou desde o início da instalação: {}; nada foi gravado nela",
+                                path_to_text(normal_folder(folder)), how));
+}
+
+}  // namespace
+
+Result<void> check_opened_install_folder(const fs::path& folder, const platform::OpenFolder& opened) {
+  const auto changed = [&](std::string_view how) { return fail(changed_folder(folder, how)); };
+  if (is_users_own_identity(opened.identity)) return changed("agora é uma pasta do sistema ou do usuário");
+  const auto entries = platform::list_entries(opened);
+  if (!entries) return changed(fmt::format("não consegui lê-la ({})", entries.error().chain()));
+  if (entries->empty() || holds_app_files_in(opened) || is_recorded_install_folder(folder)) return {};
+  return changed("agora contém outros arquivos");
+}
+
+Result<platform::OpenFolder> open_install_folder(const fs::path& folder) {
+  if (auto made = platform::create_folders(folder); !made)
+    return fail(context(fmt::format("criando {}", path_to_text(folder)), std::move(made).error()));
+  auto opened = platform::open_folder(folder);
+  if (!opened) {
+    if (platform::file_kind(folder) == platform::FileKind::link)
+      return fail(changed_folder(folder, "agora é um link para outro lugar"));
+    return fail(context(fmt::format("abrindo {}", path_to_text(folder)), std::move(opened).error()));
+  }
+  if (auto same = check_opened_install_folder(folder, *opened); !same) return fail(std::move(same).error());
+  return opened;
 }
 
 Result<fs::path> removable_install_folder(const fs::path& dir) {
@@ -210,7 +278,7 @@ Result<fs::path> removable_install_folder(const fs::path& dir) {
     case Found::unknown: return fail(fmt::format("não consegui examinar a pasta {}; {}", shown, nothing_removed));
   }
   if (!holds_app_files(folder) && !recorded)
-    return fail(fmt::format("{} não parece uma instalação do Vantorin (sem vantorin.exe nem uninstall.exe); {}",
+    return fail(fmt::format("{} não parece uma instalação do Vantorin (sem vantorin.exe); {}",
                             shown, nothing_removed));
   return folder;
 }

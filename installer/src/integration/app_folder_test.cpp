@@ -2,7 +2,9 @@
 
 #include "integration/folder_paths.hpp"
 #include "integration/known_folder_path.hpp"
+#include "integration/uninstall_entry.hpp"
 #include "support/text.hpp"
+#include "testing/registry_fixture.hpp"
 #include "testing/sandbox.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,9 @@ struct Profile {
   fs::path documents = home / "Documentos";
   fs::path downloads = home / "Baixados";  // where the setup program was downloaded to
   fs::path old_install = profile.local_app_data / "Programs" / "Vantorin";
-  fs::path uninstaller_only = home / "Apps" / "Vantorin";
+  fs::path uninstaller_only = home / "Apps" / "Outro";  // another program's uninstaller
+  fs::path new_leftover = home / "Apps" / "Interrompida";
+  fs::path old_leftover = home / "Apps" / "Trocada";
   fs::path folder_named_uninstaller = home / "Falso";
   fs::path empty = home / "Vazia";
 
@@ -30,7 +34,10 @@ struct Profile {
     testing::write_file(downloads / "vantorin-setup.exe", "setup");
     testing::write_file(old_install / "vantorin.exe", "app");
     testing::write_file(old_install / "logs" / "app.log", "log");
-    testing::write_file(uninstaller_only / "uninstall.exe", "setup");
+    testing::write_file(uninstaller_only / "uninstall.exe", "another program's");
+    testing::write_file(uninstaller_only / "dados.db", "its data");
+    testing::write_file(new_leftover / "vantorin.exe.new", "part of the app");
+    testing::write_file(old_leftover / "vantorin.exe.old", "the app before");
     fs::create_directories(folder_named_uninstaller / "uninstall.exe");
     fs::create_directories(empty);
   }
@@ -48,7 +55,9 @@ TEST(CheckInstallFolder, AcceptsOnlyAFolderOfTheAppsOwn) {
       {text(p.home / "Nova" / "Vantorin"), ""},
       {text(p.empty), ""},
       {text(p.old_install), ""},  // an earlier installation, with its other files
-      {text(p.uninstaller_only), ""},
+      {text(p.new_leftover), ""},
+      {text(p.old_leftover), ""},
+      {text(p.uninstaller_only), not_empty},
       {text(p.home), "é uma pasta do sistema ou do usuário"},
       {text(p.profile.local_app_data), "é uma pasta do sistema ou do usuário"},
       {text(p.profile.temp), "é uma pasta do sistema ou do usuário"},
@@ -71,6 +80,9 @@ TEST(CheckInstallFolder, AcceptsOnlyAFolderOfTheAppsOwn) {
       // Names that Windows opens as another folder, or as a device.
       {text(p.home / "Vantorin."), "nome terminado em ponto ou espaço (\"Vantorin.\")"},
       {text(p.home / "Nova " / "Vantorin"), "nome terminado em ponto ou espaço (\"Nova \")"},
+      // A stream name opens the folder it belongs to.
+      {text(p.documents) + "::$INDEX_ALLOCATION", "não pode ter \":\" num nome (\"Documentos::$INDEX_ALLOCATION\")"},
+      {text(p.home / "Nova:fluxo" / "Vantorin"), "não pode ter \":\" num nome (\"Nova:fluxo\")"},
       {text(p.home / "aux" / "Vantorin"), "nome reservado do Windows (\"aux\")"},
       {text(p.home / "con.txt" / "Vantorin"), "nome reservado do Windows (\"con.txt\")"},
       {text(p.home / "LPT9"), "nome reservado do Windows (\"LPT9\")"},
@@ -110,7 +122,8 @@ TEST(RemovableInstallFolder, OnlyAnExistingFolderThatHoldsTheApp) {
   const std::string own = " é uma pasta do sistema ou do usuário, não uma instalação do Vantorin" + nothing;
   const std::vector<Case> cases{
       {p.old_install, ""},
-      {p.uninstaller_only, ""},
+      {p.new_leftover, ""},
+      {p.old_leftover, ""},
       {"", "nenhuma pasta de instalação indicada" + nothing},
       {"Vantorin", "\"Vantorin\" não é um caminho completo" + nothing},
       {p.home.root_path(), shown(p.home.root_path()) + own},
@@ -118,10 +131,12 @@ TEST(RemovableInstallFolder, OnlyAnExistingFolderThatHoldsTheApp) {
       {p.profile.local_app_data, shown(p.profile.local_app_data) + own},
       {p.profile.local_app_data / "Programs" / "..", shown(p.profile.local_app_data) + own},
       {p.documents, shown(p.documents) +
-                        " não parece uma instalação do Vantorin (sem vantorin.exe nem uninstall.exe)" + nothing},
+                        " não parece uma instalação do Vantorin (sem vantorin.exe)" + nothing},
       {p.folder_named_uninstaller,
-       shown(p.folder_named_uninstaller) +
-           " não parece uma instalação do Vantorin (sem vantorin.exe nem uninstall.exe)" + nothing},
+       shown(p.folder_named_uninstaller) + " não parece uma instalação do Vantorin (sem vantorin.exe)" + nothing},
+      // An uninstall.exe is no sign of the app: many programs have one.
+      {p.uninstaller_only,
+       shown(p.uninstaller_only) + " não parece uma instalação do Vantorin (sem vantorin.exe)" + nothing},
       {p.documents / "tese.docx", shown(p.documents / "tese.docx") + " não é uma pasta" + nothing},
       {p.home / "Sumiu", shown(p.home / "Sumiu") + " não existe" + nothing},
   };
@@ -148,6 +163,60 @@ TEST(RemovableInstallFolder, OnlyAnExistingFolderThatHoldsTheApp) {
   // A folder written with a trailing separator or with ".." names is taken as the folder it names.
   EXPECT_EQ(removable_install_folder(text_to_path(shown(p.old_install) + "/")), p.old_install);
   EXPECT_EQ(removable_install_folder(p.old_install / "logs" / ".."), p.old_install);
+}
+
+// A removal that stopped after deleting vantorin.exe leaves its uninstall.exe and the entry that
+// names the folder: through the entry the folder is still the app's, to finish or install over.
+TEST(RemovableInstallFolder, AnUninstallerIsTheAppsOnlyInTheFolderTheEntryNames) {
+  Profile p;
+  testing::SavedRegistryValue location{platform::RegistryRoot::current_user, std::string(uninstall_key_path),
+                                       "InstallLocation"};
+  location.clear();
+  ASSERT_FALSE(removable_install_folder(p.uninstaller_only));
+  ASSERT_FALSE(check_install_folder(path_to_text(p.uninstaller_only)));
+  EXPECT_TRUE(holds_app_files_or_uninstaller(p.uninstaller_only));
+  EXPECT_FALSE(holds_app_files(p.uninstaller_only));
+
+  ASSERT_TRUE(write_uninstall_key({p.uninstaller_only, "1.0.0", 0, 1}));
+  const auto folder = removable_install_folder(p.uninstaller_only);
+  const auto installable = check_install_folder(path_to_text(p.uninstaller_only));
+  (void)delete_uninstall_key();
+  EXPECT_TRUE(installable) << installable.error().chain();
+  ASSERT_TRUE(folder) << folder.error().chain();
+  EXPECT_EQ(*folder, p.uninstaller_only);
+  EXPECT_EQ(testing::read_file(p.uninstaller_only / "dados.db"), "its data");
+}
+
+// The payload step checks the folder it opened: the handle of one of the user's folders, or of a
+// folder that gained files of someone else's since it was chosen, is refused; an installation's or an
+// empty one is not.
+TEST(CheckOpenedInstallFolder, JudgesTheHandleNotThePath) {
+  Profile p;
+  struct Case {
+    fs::path folder;
+    std::string refusal;  // the end of the refusal; empty: accepted
+  };
+  for (const auto& c : std::vector<Case>{
+           {p.home, "agora é uma pasta do sistema ou do usuário; nada foi gravado nela"},
+           {p.documents, "agora contém outros arquivos; nada foi gravado nela"},
+           {p.uninstaller_only, "agora contém outros arquivos; nada foi gravado nela"},
+           {p.old_install, ""},
+           {p.new_leftover, ""},
+           {p.empty, ""},
+       }) {
+    SCOPED_TRACE(path_to_text(c.folder));
+    const auto opened = platform::open_folder(c.folder);
+    ASSERT_TRUE(opened) << opened.error().chain();
+    const auto checked = check_opened_install_folder(c.folder, *opened);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(checked) << checked.error().chain();
+    } else {
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error().message(), "a pasta " + path_to_text(normal_folder(c.folder)) +
+                                               " mudou desde o início da instalação: " + c.refusal);
+    }
+  }
+  EXPECT_EQ(testing::read_file(p.documents / "tese.docx"), "precious");
 }
 
 TEST(IsUserFolder, ThoseFoldersAndEveryFolderAboveThem) {

@@ -99,9 +99,18 @@ TEST_F(UninstallTargetTest, TheExecutablesFolderOnlyWithAnApplicationFileInIt) {
   fs::create_directories(beside / "vantorin.exe");
   EXPECT_EQ(resolve_uninstall_target(Args{"x"}, executable), std::nullopt);
   EXPECT_EQ(resolve_uninstall_target(Args{"x"}, std::nullopt), std::nullopt);
-  // The uninstaller alone, as a removal that stopped before its last file leaves it: its own folder.
+  // An uninstall.exe is no sign of the app: a copy of the setup of that name, or another program's
+  // uninstaller, in a folder of other files finds nothing to remove.
   testing::write_file(executable, "setup");
-  EXPECT_EQ(resolve_uninstall_target(Args{"x"}, executable), beside);
+  testing::write_file(beside / "dados.db", "another program's");
+  EXPECT_EQ(resolve_uninstall_target(Args{"x"}, executable), std::nullopt);
+  // The leftovers of an interrupted payload step do count.
+  for (const char* leftover : {"vantorin.exe.new", "vantorin.exe.old"}) {
+    SCOPED_TRACE(leftover);
+    testing::write_file(beside / leftover, "app");
+    EXPECT_EQ(resolve_uninstall_target(Args{"x"}, executable), beside);
+    fs::remove(beside / leftover);
+  }
 }
 
 // An entry whose folder is gone still names the installation to deregister.

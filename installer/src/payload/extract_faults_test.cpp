@@ -1,7 +1,7 @@
 // Faults during an extraction: folders in the way (the error names the operation, nothing that
 // stood there is lost, and no executable is reported installed), a process killed part of the way
 // (the previous executable stays whole and the next extraction completes), a body that
-// decompresses far past its declared size, and a new file that cannot take the final name.
+// decompresses far past its declared size, and a new file's name that cannot be cleared.
 
 #include "payload/extract.hpp"
 
@@ -30,11 +30,13 @@ TEST(ExtractPayloadFaults, SomethingInTheWay) {
     fs::path file;             // relative to the temporary folder: a file written before
     fs::path install_dir;      // relative to the temporary folder
     fs::path failing;          // the path the error names ("criando <path>: …")
+    std::string because;       // a part of the error's cause
   };
   const fs::path dir = fs::path("Programs") / "Vantorin";
   const Case cases[] = {
-      {"a parent of the folder is a file", "Programs", dir, dir},
-      {"vantorin.exe.new is a folder", dir / "vantorin.exe.new" / "inside", dir, dir / "vantorin.exe.new"},
+      {"a parent of the folder is a file", "Programs", dir, dir, "(os error "},
+      {"vantorin.exe.new is a folder", dir / "vantorin.exe.new" / "inside", dir, dir / "vantorin.exe.new",
+       "é uma pasta"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,7 +52,7 @@ TEST(ExtractPayloadFaults, SomethingInTheWay) {
     ASSERT_FALSE(result) << "installed " << path_to_text(*result);
     EXPECT_THAT(result.error().chain(),
                 StartsWith("criando " + path_to_text(temp.path / c.failing) + ": "));
-    EXPECT_THAT(result.error().chain(), HasSubstr("(os error "));
+    EXPECT_THAT(result.error().chain(), HasSubstr(c.because));
     EXPECT_EQ(testing::read_file(temp.path / c.file), "in the way");
     if (had_previous) {
       EXPECT_EQ(testing::read_file(temp.path / c.install_dir / "vantorin.exe"), "previous");
@@ -138,23 +140,15 @@ TEST(ExtractPayloadFaults, ABodyFarLargerThanItsSizeStopsAtTheSize) {
   EXPECT_FALSE(fs::exists(dir / "vantorin.exe.old"));
 }
 
-// The new file is complete but cannot take the final name: the previous executable goes back under
-// it, so the installed application still starts, and the error says so.
-TEST(ExtractPayloadFaults, AFinalRenameThatFailsPutsThePreviousExecutableBack) {
-  struct Case {
-    const char* name;
-    const char* previous;  // the installed executable's content, or none
-    std::string context;   // the error's outermost phrase after "ativando <final path>"
-  };
-  const Case cases[] = {
-      {"a previous executable", "previous", " (o vantorin.exe anterior foi restaurado)"},
-      {"a first installation", nullptr, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+// The name "vantorin.exe.new" is held by something that cannot be deleted (natively a file mounted
+// over it, on Windows a handle that does not share deletion): the new file cannot be created new,
+// so the extraction stops before writing anything, and the previous executable is untouched.
+TEST(ExtractPayloadFaults, ANewFileNameThatCannotBeClearedStopsBeforeAnythingIsWritten) {
+  for (const char* previous : {"previous", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(previous ? "a previous executable" : "a first installation");
     testing::TempDir temp;
     const fs::path dir = temp.path / "Vantorin";
-    if (c.previous) testing::write_file(dir / "vantorin.exe", c.previous);
+    if (previous) testing::write_file(dir / "vantorin.exe", previous);
     const testing::RenameBlocker blocker(dir / "vantorin.exe.new", temp.path / "mounted");
     if (!blocker.blocking()) GTEST_SKIP() << blocker.why_not;
 
@@ -162,11 +156,11 @@ TEST(ExtractPayloadFaults, AFinalRenameThatFailsPutsThePreviousExecutableBack) {
     const auto result = extract_payload_from(testing::build_container("1.0.0", testing::as_bytes("app")),
                                              dir, last_pct, shell::memory::make_app());
     ASSERT_FALSE(result) << "installed " << path_to_text(*result);
-    const std::string final_text = path_to_text(dir / "vantorin.exe");
-    EXPECT_THAT(result.error().chain(), StartsWith("ativando " + final_text + c.context + ": "));
+    EXPECT_THAT(result.error().chain(), StartsWith("criando " + path_to_text(dir / "vantorin.exe.new") + ": "));
     EXPECT_THAT(result.error().chain(), HasSubstr("(os error "));
-    if (c.previous) {
-      EXPECT_EQ(testing::read_file(dir / "vantorin.exe"), c.previous);
+    EXPECT_EQ(testing::read_file(dir / "vantorin.exe.new"), "");
+    if (previous) {
+      EXPECT_EQ(testing::read_file(dir / "vantorin.exe"), previous);
     } else {
       EXPECT_FALSE(fs::exists(dir / "vantorin.exe"));
     }

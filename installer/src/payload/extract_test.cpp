@@ -5,12 +5,16 @@
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
+#include "platform/files.hpp"
+#include "testing/host_links.hpp"
+#include "testing/local_http_server.hpp"
 #include "testing/payload_builder.hpp"
 #include "testing/payload_running_app.hpp"
 #include "testing/sandbox.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 
 namespace vantorin::payload {
 namespace {
@@ -103,7 +107,6 @@ struct FailingContainer {
   Bytes container;
   std::string error;        // the whole chain, or its beginning when `prefix_only`
   bool prefix_only;
-  bool new_file_stays;      // a partly written "vantorin.exe.new" is left
 };
 
 std::vector<FailingContainer> failing_containers() {
@@ -116,24 +119,21 @@ std::vector<FailingContainer> failing_containers() {
   const auto truncated = std::span(frame).first(frame.size() / 2);
   const auto decoding = std::string("descomprimindo payload: ");
   return {
-      {"corrupted body", concat({container_header("1", size, crc), corrupted}), decoding, true, true},
+      {"corrupted body", concat({container_header("1", size, crc), corrupted}), decoding, true},
       {"truncated body", concat({container_header("1", size, crc), truncated}),
-       decoding + "incomplete frame", false, true},
-      {"empty body", container_header("1", size, crc), decoding + "incomplete frame", false, true},
+       decoding + "incomplete frame", false},
+      {"empty body", container_header("1", size, crc), decoding + "incomplete frame", false},
       {"bytes after the last frame", concat({container_header("1", size, crc), frame, as_bytes("junkjunk")}),
-       decoding, true, true},
+       decoding, true},
       // The decoder keeps the library's default window limit (2^27).
       {"window above the default limit",
-       concat({container_header("1", size, crc), testing::zstd_frame_with_window(app, 28)}), decoding, true,
-       true},
-      {"wrong size", concat({container_header("1", size + 1, crc), frame}), integrity_error, false, false},
-      {"wrong crc", concat({container_header("1", size, crc ^ 1), frame}), integrity_error, false, false},
-      {"more than the size", concat({container_header("1", size / 2, crc), frame}), integrity_error, false,
-       false},
-      {"bad header", container_header("1", size, crc, 0, 3), "payload de formato desconhecido (v3)", false,
-       false},
+       concat({container_header("1", size, crc), testing::zstd_frame_with_window(app, 28)}), decoding, true},
+      {"wrong size", concat({container_header("1", size + 1, crc), frame}), integrity_error, false},
+      {"wrong crc", concat({container_header("1", size, crc ^ 1), frame}), integrity_error, false},
+      {"more than the size", concat({container_header("1", size / 2, crc), frame}), integrity_error, false},
+      {"bad header", container_header("1", size, crc, 0, 3), "payload de formato desconhecido (v3)", false},
       {"placeholder", container_header("", 0, 0, 0x01),
-       "este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1", false, false},
+       "este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1", false},
   };
 }
 
@@ -151,7 +151,7 @@ TEST(ExtractPayload, AFailureLeavesThePreviousExecutableInPlace) {
       EXPECT_EQ(result.error().chain(), c.error);
     }
     EXPECT_EQ(x.content("vantorin.exe"), "previous");
-    EXPECT_EQ(x.has("vantorin.exe.new"), c.new_file_stays);
+    EXPECT_FALSE(x.has("vantorin.exe.new")) << "a partly written file stayed";
     EXPECT_FALSE(x.has("vantorin.exe.old"));
   }
 }
@@ -194,8 +194,75 @@ TEST(ExtractPayload, AFolderThatIsAFile) {
   EXPECT_THAT(result.error().chain(), HasSubstr("(os error "));
 }
 
+// A link or a second name of a user's file, planted at one of the names the extraction writes or
+// moves: it is replaced or deleted as itself, never written through, and the user's file keeps
+// every byte, its place and its one name. Under Wine, which can neither delete nor rename a Unix
+// symlink as itself, one at the new file's name or at vantorin.exe stops the extraction.
+TEST(ExtractPayload, NeverWritesThroughALinkAtItsNames) {
+  struct Case {
+    const char* at;
+    bool hard;
+  };
+  const Bytes app = testing::executable_like(64 * 1024, 4);
+  for (const Case c : {Case{"vantorin.exe.new", false}, Case{"vantorin.exe.new", true},
+                       Case{"vantorin.exe.old", false}, Case{"vantorin.exe.old", true},
+                       Case{"vantorin.exe", false}, Case{"vantorin.exe", true}}) {
+    SCOPED_TRACE(std::string(c.at) + (c.hard ? " as a hard link" : " as a symbolic link"));
+    Extraction x;
+    const fs::path user_file = write_file(x.dir.path / "Documentos" / "tese.docx", "precious");
+    const fs::path planted = x.folder / c.at;
+    if (planted.filename() != "vantorin.exe") write_file(x.folder / "vantorin.exe", "previous");
+    fs::create_directories(x.folder);
+    const testing::PlantedLink link(planted, user_file, c.hard);
+    ASSERT_TRUE(link.made);
+
+    const auto result = x.run(testing::build_container("2.0.0", app));
+    EXPECT_EQ(read_file(user_file), "precious");
+    EXPECT_EQ(testing::host_hard_link_count(user_file), 1u);
+    if (!c.hard && testing::running_under_wine() && !std::string_view(c.at).ends_with(".old")) {
+      ASSERT_FALSE(result) << "an extraction went through a link Wine cannot delete";
+      EXPECT_THAT(result.error().chain(), HasSubstr(path_to_text(planted.filename()) + " é um link"));
+      // The link stays where it was; no new file of the extraction does.
+      EXPECT_EQ(testing::is_host_link(x.folder / "vantorin.exe.new"), planted.filename() == "vantorin.exe.new");
+      EXPECT_TRUE(planted.filename() == "vantorin.exe.new" || !x.has("vantorin.exe.new"));
+      continue;
+    }
+    ASSERT_TRUE(result) << result.error().chain();
+    EXPECT_EQ(x.content("vantorin.exe"), text_of(app));
+    EXPECT_FALSE(testing::is_host_link(x.folder / "vantorin.exe"));
+    EXPECT_EQ(testing::host_hard_link_count(x.folder / "vantorin.exe"), 1u);
+    EXPECT_FALSE(x.has("vantorin.exe.new"));
+  }
+}
+
+// The folder is renamed and a link to the user's documents put in its place after the extraction
+// opened it: every file still goes into the folder that was opened, none through the link.
+TEST(ExtractPayload, WritesIntoTheFolderItOpenedWhateverTakesItsName) {
+  const Bytes app = testing::executable_like(32 * 1024, 6);
+  Extraction x;
+  const fs::path documents = write_file(x.dir.path / "Documentos" / "tese.docx", "precious").parent_path();
+  auto opened = open_created_folder(x.folder);
+  ASSERT_TRUE(opened) << opened.error().chain();
+  const fs::path moved = x.dir.path / "Movida";
+  fs::rename(x.folder, moved);
+  const testing::HostLink link(x.folder, documents);
+  ASSERT_TRUE(link.made);
+
+  const auto result = extract_payload_into(testing::build_container("2.0.0", app), *opened, x.folder, x.last_pct, x.app);
+  EXPECT_EQ(read_file(documents / "tese.docx"), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
+  // Wine names an entry of a renamed folder by the folder's old name, which now leads through the
+  // link: it cannot tell the entry is itself and refuses the swap.
+  if (testing::running_under_wine() && !result) {
+    EXPECT_THAT(result.error().chain(), HasSubstr("é um link"));
+    return;
+  }
+  ASSERT_TRUE(result) << result.error().chain();
+  EXPECT_EQ(read_file(moved / "vantorin.exe"), text_of(app));
+}
+
 // A previous executable that can be neither renamed nor deleted (a folder in its place, with a
-// non-empty "vantorin.exe.old" folder beside it) stops the swap with the new file complete.
+// non-empty "vantorin.exe.old" folder beside it) stops the swap; the new file goes with it.
 TEST(ExtractPayload, APreviousExecutableThatCannotBeReplaced) {
   const Bytes app = testing::executable_like(10 * 1024, 3);
   Extraction x;
@@ -205,7 +272,7 @@ TEST(ExtractPayload, APreviousExecutableThatCannotBeReplaced) {
   ASSERT_FALSE(result);
   EXPECT_THAT(result.error().chain(),
               StartsWith("substituindo " + path_to_text(x.folder / "vantorin.exe") + " ("));
-  EXPECT_EQ(x.content("vantorin.exe.new"), text_of(app));
+  EXPECT_FALSE(x.has("vantorin.exe.new"));
   EXPECT_TRUE(fs::exists(x.folder / "vantorin.exe" / "inside"));
 }
 
@@ -243,18 +310,21 @@ TEST(ExtractPayloadTask, ExtractsTheEmbeddedContainer) {
   testing::TempDir dir;
   const auto folder = dir.path / "Vantorin";
   const auto app = shell::memory::make_app();
-  const auto result = runtime::block_on(extract_payload_task(app, folder));
+  auto opened = open_created_folder(folder);
+  ASSERT_TRUE(opened) << opened.error().chain();
+  const auto result = runtime::block_on(
+      extract_payload_task(app, std::make_shared<const platform::OpenFolder>(std::move(*opened)), folder));
   // Whichever container the build embedded: a real app, the placeholder, or a malformed file.
   const auto header = parse_payload_header(embedded_payload());
   if (!header) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().chain(), header.error().chain());
-    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
   } else if (header->empty) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().chain(),
               "este setup foi compilado sem o app embutido — gere-o com scripts/build-installer.ps1");
-    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
   } else {
     ASSERT_TRUE(result) << result.error().chain();
     EXPECT_EQ(fs::file_size(*result), header->size);

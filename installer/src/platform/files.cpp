@@ -1,5 +1,9 @@
 #include "platform/files.hpp"
 
+#include "support/text.hpp"
+
+#include <fmt/format.h>
+
 namespace vantorin::platform {
 
 Result<void> create_folders(const std::filesystem::path& folder) {
@@ -10,6 +14,18 @@ Result<void> create_folders(const std::filesystem::path& folder) {
   if (parent.empty() || parent == folder) return made;
   if (auto up = create_folders(parent); !up) return up;
   return make_folder(folder);
+}
+
+Result<void> clear_file_name(const std::filesystem::path& path) {
+  switch (file_kind(path)) {
+    case FileKind::unreadable: return {};
+    case FileKind::directory: return fail(fmt::format("{} é uma pasta", path_to_text(path)));
+    case FileKind::link:
+    case FileKind::other: break;
+  }
+  auto deleted = delete_file(path);
+  if (deleted || deleted.error().is_not_found()) return {};
+  return deleted;
 }
 
 Result<void> write_all(OwnedFile& file, std::span<const std::uint8_t> bytes) {

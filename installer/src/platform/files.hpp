@@ -69,19 +69,22 @@ enum class IfExists { fail, replace };
 
 // Renames within one volume (never copies), and returns once the new name is on the disk. With
 // `replace`, a file already named `to` is replaced in one step: at every moment the name holds
-// either the old file or the new one. A running executable's file can take a new name.
+// either the old file or the new one. A running executable's file can take a new name. A link is
+// renamed as itself; under Wine one that is reached only through its target is refused, as under
+// delete_file, so a user's file it points at never moves.
 Result<void> rename_file(const std::filesystem::path& from, const std::filesystem::path& to,
                          IfExists if_exists);
 
 // Copies a file over another one: an existing destination is replaced in one step, once the copy
-// (written beside it as "<to>.new") is complete, so it holds either its old content or the whole
-// copy. (The mingw runtime's std::filesystem::copy_file refuses to replace, whatever its options
+// (written beside it as "<to>.new", a file created new there) is complete, so it holds either its
+// old content or the whole copy; a link at the destination is replaced as the link. (The mingw runtime's std::filesystem::copy_file refuses to replace, whatever its options
 // say, and reports success on a full disk.)
 Result<void> copy_file_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Creates `path`, which must not exist yet, with `bytes` as its whole content, and flushes it to
-// the disk before closing it, so that a full disk shows here and not after a later rename. A failure
-// may leave a partial file behind: the caller deletes it.
+// Creates `path`, which must not exist yet (anything at the name, a link included, is refused and
+// never followed), with `bytes` as its whole content, and flushes it to the disk before closing it,
+// so that a full disk shows here and not after a later rename. A failure may leave a partial file
+// behind: the caller deletes it.
 Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates one folder; a folder already there is no error, a file of that name is.
@@ -106,9 +109,19 @@ struct OwnedFile {
   ~OwnedFile();
 };
 
-// Creates `path` for writing, emptying a file already there; either way it ends up with the
-// permissions of a fresh file (on POSIX: executable).
+// Makes the name free for a new file: an entry there (a file, a link, a hard link) is deleted as
+// itself, never opened or followed; nothing there is no error, a folder there is one. Under Wine a
+// link it cannot delete as itself is refused (delete_file), and its target is not touched.
+Result<void> clear_file_name(const std::filesystem::path& path);
+
+// Creates `path` new for writing, with the permissions of a fresh program (on POSIX: executable):
+// an entry already at the name is cleared first (clear_file_name), and the file is opened
+// exclusively without following a link, so nothing that takes the name meanwhile is written to.
 Result<OwnedFile> create_output_file(const std::filesystem::path& path);
+// Opens an existing file for reading (links followed: what is read is what the path leads to).
+Result<OwnedFile> open_file_for_reading(const std::filesystem::path& path);
+// Writes what the system still buffers for the file to the disk: a full disk shows here at the latest.
+Result<void> flush_file(OwnedFile& file);
 // One write of the system: gives how many bytes it took. Interrupted writes are repeated.
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes);
 // Writes every byte; a write that takes none is "failed to write whole buffer".

@@ -1,10 +1,14 @@
 #include "platform/replace_file.hpp"
 
 #include "platform/files.hpp"
+#include "support/text.hpp"
+#include "testing/host_links.hpp"
+#include "testing/local_http_server.hpp"
 #include "testing/sandbox.hpp"
 #include "testing/small_volume.hpp"
 
 #include <gtest/gtest.h>
+
 
 namespace vantorin::platform {
 namespace {
@@ -82,6 +86,45 @@ TEST(CopyFileReplacing, ReplacesAnExistingFileAndReportsAMissingSource) {
   EXPECT_TRUE(missing.error().is_not_found()) << missing.error().chain();
   EXPECT_EQ(read_file(to), "new contents");
   EXPECT_FALSE(anything_at(with_suffix(to, ".new")));
+}
+
+// A link or a second name of a user's file, planted where the copy is written ("<to>.new") or at
+// `to` itself: it is replaced as itself, and the user's file keeps every byte and its one name.
+// Under Wine, which cannot delete a Unix symlink as itself, one at the copy's name refuses the copy.
+TEST(CopyFileReplacing, NeverWritesThroughALinkAtItsNames) {
+  struct Case {
+    const char* name;
+    const char* at;  // the name the link takes, beside the copy
+    bool hard;
+  };
+  for (const Case c : {Case{"a symbolic link at the copy's name", "uninstall.exe.new", false},
+                       Case{"a hard link at the copy's name", "uninstall.exe.new", true},
+                       Case{"a symbolic link at the destination", "uninstall.exe", false},
+                       Case{"a hard link at the destination", "uninstall.exe", true}}) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const fs::path user_file = write_file(dir.path / "Documentos" / "tese.docx", "precious");
+    const auto from = write_file(dir.path / "setup.exe", "new contents");
+    const fs::path to = dir.path / "Vantorin" / "uninstall.exe";
+    fs::create_directories(to.parent_path());
+    const fs::path planted = to.parent_path() / c.at;
+    const testing::PlantedLink link(planted, user_file, c.hard);
+    ASSERT_TRUE(link.made);
+
+    const auto copied = copy_file_replacing(from, to);
+    EXPECT_EQ(read_file(user_file), "precious");
+    EXPECT_EQ(testing::host_hard_link_count(user_file), 1u);
+    if (!c.hard && testing::running_under_wine() && planted != to) {
+      ASSERT_FALSE(copied) << "a copy went through a link Wine cannot delete";
+      EXPECT_NE(copied.error().chain().find("link"), std::string::npos) << copied.error().chain();
+      EXPECT_FALSE(anything_at(to));
+      continue;
+    }
+    ASSERT_TRUE(copied) << copied.error().chain();
+    EXPECT_EQ(read_file(to), "new contents");
+    EXPECT_FALSE(testing::is_host_link(to));
+    EXPECT_EQ(testing::host_hard_link_count(to), 1u);
+  }
 }
 
 // A new file larger than the whole volume of the target: every way of putting it there runs out

@@ -130,7 +130,7 @@ events::StepEnd remove_registered_folder(const fs::path& dir) {
 }
 
 asio::awaitable<events::StepEnd> remove_app_step(const fs::path& dir) {
-  if (!integration::holds_app_files(dir)) co_return remove_registered_folder(dir);
+  if (!integration::holds_app_files_or_uninstaller(dir)) co_return remove_registered_folder(dir);
   const auto how = folder_removal_for(dir);
   auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts, how);
   if (!removed) co_return events::step_failed(removed.error());

@@ -149,7 +149,7 @@ TEST(RemovalPipeline, KeepsUserDataUnlessAskedAndSkipsWhatIsNotThere) {
   EXPECT_TRUE(fs::exists(inst.data / "settings.toml"));
 
   // No data folder: "sem dados".
-  testing::write_file(inst.dir / "uninstall.exe", "setup");
+  testing::write_file(inst.dir / "vantorin.exe", "app");
   const auto again = shell::memory::make_app();
   testing::ScopedEnv no_appdata("APPDATA", std::nullopt);
   ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(again, inst.dir, true)));

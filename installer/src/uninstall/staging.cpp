@@ -48,8 +48,9 @@ std::optional<int> relaunch_uninstaller(const fs::path& executable, const fs::pa
                                         std::span<const std::string> arguments) {
   const fs::path install_folder = executable.parent_path();
   if (install_folder.empty()) return std::nullopt;
-  // Only an installed uninstaller stages; the staged copy has no vantorin.exe beside it.
-  if (!platform::is_file(install_folder / app_file_name)) return std::nullopt;
+  // Only an installed uninstaller stages; the staged copy has no vantorin.exe beside it, and a link
+  // of that name makes no folder an installation.
+  if (!integration::holds_app_executable(install_folder)) return std::nullopt;
 
   // Always a folder of its own: whatever already has the name (a link, someone's files) is left
   // alone, never entered, replaced or deleted.
@@ -58,16 +59,22 @@ std::optional<int> relaunch_uninstaller(const fs::path& executable, const fs::pa
   const fs::path& folder = *created;
   const fs::path copy = folder / staged_file_name;
   // The copy takes its name only once it is whole: a temporary folder too full for the whole copy
-  // leaves no fragment of it to be started.
-  if (!platform::copy_file_replacing(executable, copy)) return std::nullopt;
+  // leaves no fragment of it to be started. A staging that goes no further leaves nothing behind:
+  // the folder made above goes, with the copy when there is one.
+  const auto abandon = [&] {
+    (void)platform::delete_file(copy);
+    (void)platform::remove_empty_folder(folder);
+    return std::nullopt;
+  };
+  if (!platform::copy_file_replacing(executable, copy)) return abandon();
 
   const auto copy_arguments = staged_arguments(install_folder, arguments);
   if (!has_argument(arguments, silent_flag)) {
-    if (!platform::start_detached(copy, copy_arguments)) return std::nullopt;
+    if (!platform::start_detached(copy, copy_arguments)) return abandon();
     return 0;
   }
   auto ended = platform::run_normally(copy, copy_arguments);
-  if (!ended) return std::nullopt;
+  if (!ended) return abandon();
   return static_cast<int>(*ended);
 }
 

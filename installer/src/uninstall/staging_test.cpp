@@ -196,8 +196,8 @@ TEST_F(StagingTest, AnswersFalseWhenTheStagingFolderCannotBeMade) {
   EXPECT_FALSE(relaunch_uninstaller(uninstaller, not_a_folder, 11, Args{"uninstall.exe"}));
 }
 
-// A temporary folder too small for the copy: no fragment of it is left to be started, and the
-// removal goes on in place.
+// A temporary folder too small for the copy: no fragment of it is left to be started, the staging
+// folder goes too, and the removal goes on in place.
 TEST_F(StagingTest, AFullTemporaryFolderStagesNothing) {
   testing::SmallVolume volume;
   if (volume.folder.empty()) GTEST_SKIP() << volume.why_not;
@@ -208,8 +208,8 @@ TEST_F(StagingTest, AFullTemporaryFolderStagesNothing) {
 
   EXPECT_FALSE(relaunch_uninstaller(uninstaller, volume.folder, 13, Args{"uninstall.exe"}));
   const fs::path folder = volume.folder / "vantorin-uninstall-13";
-  ASSERT_TRUE(fs::is_directory(folder)) << "the staging folder was made";
-  EXPECT_TRUE(fs::is_empty(folder)) << "a part of the copy stayed";
+  EXPECT_FALSE(fs::exists(folder)) << "the staging folder stayed";
+  EXPECT_TRUE(fs::is_empty(volume.folder)) << "a part of the copy stayed";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(folder / "recorded-start.txt"));
 }

@@ -21,10 +21,13 @@ Result<void> copy_content(const std::filesystem::path& from, const std::filesyst
   if (source.native < 0) return fail(last_os_error());
   struct stat info {};
   if (::fstat(descriptor_of(source), &info) != 0) return fail(last_os_error());
-  OwnedFile copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 0777));
+  // Made new: an entry at the name goes as itself, and the copy is never written through a link or
+  // into a hard link's other file.
+  if (auto cleared = clear_file_name(to); !cleared) return cleared;
+  OwnedFile copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777));
   if (copy.native < 0) return fail(last_os_error());
   created = true;
-  // The copy of a program must be startable as its source is, even over an older file.
+  // The copy of a program must be startable as its source is, whatever the creation mask took away.
   if (::fchmod(descriptor_of(copy), info.st_mode & 0777) != 0) return fail(last_os_error());
   std::vector<std::uint8_t> buffer(256 * 1024);
   for (;;) {

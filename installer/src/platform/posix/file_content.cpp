@@ -9,6 +9,12 @@
 
 namespace vantorin::platform {
 
+Result<OwnedFile> open_file_for_reading(const std::filesystem::path& path) {
+  OwnedFile in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.native < 0) return fail(last_os_error());
+  return in;
+}
+
 Result<std::string> read_file_bytes(const std::filesystem::path& file) {
   const OwnedFile in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.native < 0) return fail(last_os_error());

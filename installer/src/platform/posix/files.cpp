@@ -103,7 +103,7 @@ Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_e
 }
 
 Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
-  OwnedFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  OwnedFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (file.native < 0) return fail(last_os_error());
   if (auto written = write_all(file, bytes); !written) return written;
   if (::fsync(descriptor_of(file)) != 0) return fail(last_os_error());

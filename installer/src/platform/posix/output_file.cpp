@@ -4,7 +4,6 @@
 #include "platform/posix/descriptor.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,26 +13,6 @@ namespace vantorin::platform {
 namespace {
 
 constexpr mode_t executable_mode = 0755;
-
-// The process's file-creation mask, read without changing it (umask() would, for every thread).
-mode_t creation_mask() {
-  static const mode_t mask = [] {
-    mode_t value = 022;
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, status)) {
-        unsigned int read = 0;
-        if (std::sscanf(line, "Umask: %o", &read) == 1) {
-          value = static_cast<mode_t>(read);
-          break;
-        }
-      }
-      std::fclose(status);
-    }
-    return value;
-  }();
-  return mask;
-}
 
 }  // namespace
 
@@ -57,13 +36,17 @@ Result<bool> create_new_folder(const std::filesystem::path& folder) {
 }
 
 Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
-  OwnedFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, executable_mode));
+  if (auto cleared = clear_file_name(path); !cleared) return fail(std::move(cleared).error());
+  // A fresh file only: whatever takes the name meanwhile (a link, a hard link to someone's file) is
+  // refused, never followed or truncated. Created with the mode of a fresh program.
+  OwnedFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, executable_mode));
   if (file.native < 0) return fail(last_os_error());
-  // A file left by an earlier run keeps its old permissions through O_TRUNC: it gets those of a
-  // fresh one, so the installed vantorin.exe can always be started.
-  if (::fchmod(descriptor_of(file), executable_mode & ~creation_mask()) != 0)
-    return fail(last_os_error());
   return file;
+}
+
+Result<void> flush_file(OwnedFile& file) {
+  if (::fsync(descriptor_of(file)) != 0) return fail(last_os_error());
+  return {};
 }
 
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {

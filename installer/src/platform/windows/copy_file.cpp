@@ -31,13 +31,17 @@ Result<void> copy_file_whole(const std::filesystem::path& from, const std::files
   const std::wstring source = extended_length_path(from).wstring();
   const std::wstring copy = extended_length_path(to).wstring();
   if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) return fail(last_os_error());
-  if (!CopyFileW(source.c_str(), copy.c_str(), FALSE)) {
+  // Made new: an entry at the name goes as itself, and CopyFileW then creates the copy only where
+  // nothing has the name, so it never writes through a link or into a hard link's other file.
+  if (auto cleared = clear_file_name(to); !cleared) return cleared;
+  if (!CopyFileW(source.c_str(), copy.c_str(), TRUE)) {
     const DWORD code = GetLastError();
-    DeleteFileW(copy.c_str());
+    // Only a copy this call made is deleted: what took the name meanwhile is not the program's.
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) (void)delete_file(to);
     return fail(os_error(static_cast<int>(code)));
   }
   if (auto flushed = flush_file(to); !flushed) {
-    DeleteFileW(copy.c_str());
+    (void)delete_file(to);
     return flushed;
   }
   return {};

@@ -9,6 +9,15 @@
 
 namespace vantorin::platform {
 
+Result<OwnedFile> open_file_for_reading(const std::filesystem::path& path) {
+  // A running program's file is read as CopyFileW reads it: others may go on writing and renaming it.
+  OwnedFile in(owned_file(CreateFileW(extended_length_path(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (handle_of(in) == INVALID_HANDLE_VALUE) return fail(last_os_error());
+  return in;
+}
+
 Result<std::string> read_file_bytes(const std::filesystem::path& file) {
   const OwnedFile in(owned_file(
       CreateFileW(extended_length_path(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -197,15 +197,27 @@ Result<bool> create_new_folder(const fs::path& folder) {
 }
 
 Result<void> rename_file(const fs::path& from, const fs::path& to, IfExists if_exists) {
-  DWORD flags = MOVEFILE_WRITE_THROUGH;
-  if (if_exists == IfExists::replace) flags |= MOVEFILE_REPLACE_EXISTING;
-  if (MoveFileExW(api_path(from).c_str(), api_path(to).c_str(), flags)) return {};
-  return fail(last_os_error());
+  if (if_exists == IfExists::fail) {
+    if (MoveFileExW(api_path(from).c_str(), api_path(to).c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+    return fail(last_os_error());
+  }
+  // MoveFileExW moves what a Wine link leads to, a user's file out of its folder: the entry is moved
+  // through its folder's handle as itself, a link it reaches only through its target refused.
+  const fs::path source = full_path(from);
+  const fs::path target = full_path(to);
+  auto from_folder = open_folder_following(source.parent_path());
+  if (!from_folder) return fail(std::move(from_folder).error());
+  if (source.parent_path() == target.parent_path())
+    return rename_in_folder(*from_folder, source.filename().native(), target.filename().native());
+  auto to_folder = open_folder_following(target.parent_path());
+  if (!to_folder) return fail(std::move(to_folder).error());
+  return move_entry(*from_folder, source.filename().native(), *to_folder, target.filename().native());
 }
 
 Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
   OwnedFile file(owned_file(CreateFileW(
-      api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+      api_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+      nullptr)));
   if (handle_of(file) == INVALID_HANDLE_VALUE) return fail(last_os_error());
   if (auto written = write_all(file, bytes); !written) return written;
   if (!FlushFileBuffers(handle_of(file))) return fail(last_os_error());

@@ -22,10 +22,18 @@ Result<void> make_folder(const std::filesystem::path& folder) {
 }
 
 Result<OwnedFile> create_output_file(const std::filesystem::path& path) {
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (auto cleared = clear_file_name(path); !cleared) return fail(std::move(cleared).error());
+  // A fresh file only: whatever takes the name meanwhile (a link, a hard link to someone's file) is
+  // refused, never followed or truncated.
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(last_os_error());
   return owned_file(h);
+}
+
+Result<void> flush_file(OwnedFile& file) {
+  if (!FlushFileBuffers(handle_of(file))) return fail(last_os_error());
+  return {};
 }
 
 Result<std::size_t> write_some(OwnedFile& file, std::span<const std::uint8_t> bytes) {
