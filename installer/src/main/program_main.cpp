@@ -102,7 +102,8 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
     if (silent) return silent_removal(arguments);
   }
 
-  webview_runtime::ensure_webview2(silent);
+  // A registry that cannot be read is that fault, not a missing runtime.
+  if (auto runtime = webview_runtime::ensure_webview2(silent); !runtime) return fatal(runtime.error().chain(), silent);
 
   const auto mutex_name = integration::single_instance_mutex_name(main::app_identifier());
   if (!integration::acquire_single_instance(mutex_name, single_instance_wait_ms)) {
