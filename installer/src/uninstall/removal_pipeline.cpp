@@ -82,12 +82,25 @@ events::StepEnd data_fallback(const events::MaybeApp& app, const fs::path& data,
   return {.status = end.status, .detail = std::move(end.detail)};
 }
 
-asio::awaitable<events::StepEnd> remove_data_step(const events::MaybeApp& app) {
+// Ends the app's update server, which may hold files of the data folder: only a server whose
+// image lies in the installation or in that data folder. One of the same name elsewhere is not the
+// app's and runs on; the log says so.
+void end_update_server(const events::MaybeApp& app, const fs::path& dir, const fs::path& data) {
+  const fs::path folders[] = {dir, data};
+  for (const auto& other : integration::kill_image_in(update_server_image, folders)) {
+    const std::string where = other.image.empty() ? "de caminho ilegível" : "em " + path_to_text(other.image);
+    events::emit_log_line(app, StepId::remove_data, "info",
+                          fmt::format("{} (processo {}) {} não é deste Vantorin: continua em execução",
+                                      update_server_image, other.pid, where));
+  }
+}
+
+asio::awaitable<events::StepEnd> remove_data_step(const events::MaybeApp& app, const fs::path& dir) {
   const auto data = user_data_dir();
   std::error_code ec;
   if (!data || !fs::is_directory(*data, ec)) co_return events::step_skipped("sem dados");
   events::emit_log_line(app, StepId::remove_data, "info", "liberando processos do Vantorin…");
-  integration::kill_by_image(update_server_image);
+  end_update_server(app, dir, *data);
   auto removed = co_await remove_dir_with_retries(*data, retry_pause, data_dir_attempts);
   if (!removed) co_return data_fallback(app, *data, removed.error());
   co_return events::step_ok(path_to_text(*data));
@@ -175,7 +188,7 @@ asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, fs::p
       {.id = StepId::remove_app, .body = [&] { return remove_app_step(checked); }},
       {.id = StepId::remove_data,
        .skip_reason = [&] { return remove_user_data ? std::nullopt : std::optional<std::string>("preservados"); },
-       .body = [&] { return remove_data_step(app); }},
+       .body = [&] { return remove_data_step(app, checked); }},
   };
   const std::string folder_text = path_to_text(checked);
   co_await events::run_steps(app, steps, events::WarningForm::text, folder_text);

@@ -6,6 +6,7 @@
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
 #include "platform/files.hpp"
+#include "platform/processes.hpp"
 #include "platform/registry_text.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
@@ -18,7 +19,10 @@
 #include "testing/test_child.hpp"
 #include "uninstall/remove_dir.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <stdexcept>
@@ -228,6 +232,32 @@ TEST(RemovalPipeline, EndsOnlyTheCopiesRunningFromTheFolder) {
 #endif
   EXPECT_FALSE(other->wait(0ms).has_value());
   EXPECT_TRUE(fs::exists(beta / "vantorin.exe"));
+}
+
+// Before the data removal only the app's update server is ended: one of the same name started from
+// an unrelated folder runs on, and the log says so.
+TEST(RemovalPipeline, LeavesAnUpdateServerThatIsNotTheApps) {
+  Installed inst;
+  const auto unrelated = run_app_copy(inst.profile.home / "Ferramentas" / "vantorin-update-server.exe");
+#ifndef _WIN32
+  // (Wine's taskkill cannot end it by force: the app's own server is ended natively only.)
+  const auto own = run_app_copy(inst.data / "bin" / "vantorin-update-server.exe");
+  ASSERT_TRUE(testing::poll_until([&] { return platform::process_image_path(own->pid).has_value(); }, 10s));
+#endif
+  ASSERT_TRUE(testing::poll_until([&] { return platform::process_image_path(unrelated->pid).has_value(); }, 10s));
+  const auto app = shell::memory::make_app();
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, true)));
+
+  const std::string said = fmt::format("vantorin-update-server.exe (processo {}) em ", unrelated->pid);
+  const auto info = logs_of(app, "info");
+  EXPECT_TRUE(std::ranges::any_of(info, [&](const std::string& line) {
+    return line.starts_with(said) && line.ends_with(" não é deste Vantorin: continua em execução");
+  })) << ::testing::PrintToString(info);
+  EXPECT_FALSE(unrelated->wait(200ms).has_value());
+#ifndef _WIN32
+  EXPECT_TRUE(own->wait(10s).has_value());
+  EXPECT_EQ(steps_of(app).back(), (Step{"remove_data", "ok", path_to_text(inst.data)}));
+#endif
 }
 
 // The app moved to a new folder: the entry, the shortcuts and a PATH entry name it, the old folder
