@@ -90,6 +90,18 @@ Result<bool> remove_from_user_path(const std::filesystem::path& folder) {
   return write_path_text(*key, *updated);
 }
 
+Result<bool> user_path_names(const std::filesystem::path& folder) {
+  auto key = platform::open_key(platform::RegistryRoot::current_user, environment_key, platform::RegistryAccess::read);
+  if (!key) {
+    if (key.error().is_not_found()) return false;
+    return fail(context(R"(abrindo HKCU\Environment)", key.error()));
+  }
+  auto current = read_path_text(*key).text;
+  if (!current) return fail(context("lendo PATH do usuário", current.error()));
+  if (!*current) return false;
+  return path_without_entry(**current, path_to_text(folder)).has_value();
+}
+
 void broadcast_environment_change() { platform::broadcast_setting_change("Environment"); }
 
 }  // namespace vantorin::integration

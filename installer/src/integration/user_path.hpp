@@ -20,6 +20,10 @@ Result<bool> add_to_user_path(const std::filesystem::path& folder);
 // missing or cannot be read).
 Result<bool> remove_from_user_path(const std::filesystem::path& folder);
 
+// Whether the user's "Path" names the folder: false without the key "Environment" or a "Path" value;
+// an error when the value cannot be read as text (see above), so that it may still name it.
+Result<bool> user_path_names(const std::filesystem::path& folder);
+
 // WM_SETTINGCHANGE "Environment" to every top-level window; callers send it after a change.
 void broadcast_environment_change();
 
