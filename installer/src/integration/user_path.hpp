@@ -8,8 +8,9 @@
 
 namespace vantorin::integration {
 
-// Only a "Path" of type REG_SZ or REG_EXPAND_SZ is edited; a value of any other type is left byte for
-// byte, and both operations fail ("lendo PATH do usuário", then why). An entry names the folder when
+// Only a "Path" of type REG_SZ or REG_EXPAND_SZ that holds one text is edited; a value of any other
+// type, or with a NUL inside its text, is left byte for byte, and both operations fail ("lendo PATH
+// do usuário", then why). An entry names the folder when
 // it opens the same folder in any spelling (see path_list.hpp).
 
 // True when the value was written, false when the folder already was in it. A missing "Path" is an
