@@ -58,7 +58,9 @@ asio::awaitable<events::StepEnd> remove_path_step(const fs::path& dir, std::vect
   // The one failure that is not also written to the log.
   if (!changed) {
     const std::string text = changed.error().chain();
-    if (integration::user_path_names(dir).value_or(true)) app_left.push_back("ficou a pasta no PATH do usuário: " + text);
+    if (integration::user_path_names(dir).value_or(true)) {
+      app_left.push_back("ficou a pasta no PATH do usuário: " + text);
+    }
     co_return events::step_failed_unlogged(text);
   }
   if (!*changed) co_return events::step_skipped("não estava no PATH");

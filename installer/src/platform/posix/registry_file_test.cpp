@@ -82,7 +82,8 @@ TEST(RegistryFile, NestingPastTheLimitCannotBeParsed) {
     if (c.parses) {
       ASSERT_TRUE(write_value(*opened, "W", {reg_dword, {1, 0, 0, 0}}));
       const json doc = json::parse(testing::read_file(profile.registry_file));
-      EXPECT_EQ(doc.at("HKCU").at("K").at("V").at("extra").dump(), std::string(c.depth, '[') + std::string(c.depth, ']'));
+      const std::string nested = std::string(c.depth, '[') + std::string(c.depth, ']');
+      EXPECT_EQ(doc.at("HKCU").at("K").at("V").at("extra").dump(), nested);
       continue;
     }
     const std::string error = opened.error().chain();
