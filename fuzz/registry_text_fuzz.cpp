@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(encoded.type == platform::reg_sz, "encode_sz makes a REG_SZ");
   check(platform::decode_registry_text(encoded.data) == text, "decode(encode(text)) is text");
   check(platform::registry_value_text(encoded) == text, "a value reads back its text");
+  // A whole text is the same text, unless a NUL lies inside it; the text read back is one.
+  const auto whole = platform::decode_whole_registry_text(bytes);
+  check(!whole || *whole == text, "a whole text decodes as the text up to the NUL");
+  check(platform::decode_whole_registry_text(encoded.data) == text, "an encoded text is whole");
 
   const std::vector<std::uint8_t> copy(data, data + size);
   for (const std::uint32_t type : {platform::reg_sz, platform::reg_expand_sz, platform::reg_multi_sz,

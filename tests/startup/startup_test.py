@@ -7,15 +7,21 @@ Natively every run gets a sandbox profile of its own (HOME, USERPROFILE, TMPDIR,
 registry file, no XDG_RUNTIME_DIR). Under Wine the prefix's registry is seeded with a WebView2
 version for the duration of the test and the runs share the prefix.
 
+A file of an installation resists deletion natively by being made immutable (root only: those
+checks are skipped without that right), under Wine by the tests' stand-in process, which
+VANTORIN_TEST_PROCESS names, holding it open without delete sharing.
+
 Under Wine the message boxes need a display: with VANTORIN_BOX_READER naming the tests' reader of
 message boxes (and a display whose Wine server shows the programs' windows, as
 tests/webview2/run.sh has), only the checks that show boxes run, each box read back inside Wine
 and dismissed with xdotool.
 """
+import fcntl
 import glob
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -23,6 +29,8 @@ import time
 
 DRIVER = sys.argv[1]
 EMULATOR = sys.argv[2:]
+# The tests' stand-in process, which holds a file open under Wine.
+TEST_PROCESS = os.environ.get("VANTORIN_TEST_PROCESS")
 WINE = bool(EMULATOR)
 BOX_READER = os.environ.get("VANTORIN_BOX_READER") if WINE else None
 CAPTION = "Vantorin Setup"
@@ -542,6 +550,180 @@ def check_another_programs_uninstaller():
         box.close()
 
 
+ENTRY_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin"
+APP_LEFT_EXIT_CODE = 3
+
+
+def register_installation(box, folder):
+    """The uninstall entry naming `folder`, with the values of an installation used here."""
+    shown = as_argument(folder)
+    values = {"DisplayName": "Vantorin", "DisplayVersion": "1.0.0", "InstallLocation": shown,
+              "UninstallString": f'"{shown}\\uninstall.exe" --uninstall'}
+    if WINE:
+        for name, data in values.items():
+            wine_registry("add", "HKCU\\" + ENTRY_KEY, "/v", name, "/t", "REG_SZ", "/d", data, "/f")
+        return
+    with open(box.registry) as f:
+        doc = json.load(f)
+    doc.setdefault("HKCU", {})[ENTRY_KEY] = {name: {"type": 1, "data": utf16_hex(data)} for name, data in values.items()}
+    with open(box.registry, "w") as f:
+        json.dump(doc, f)
+
+
+def registered_folder(box):
+    """The uninstall entry's InstallLocation, or None without an entry."""
+    if WINE:
+        done = subprocess.run(EMULATOR + ["reg", "query", "HKCU\\" + ENTRY_KEY, "/v", "InstallLocation"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+        for line in done.stdout.decode("utf-8", "replace").splitlines() if done.returncode == 0 else []:
+            if "InstallLocation" in line and "REG_SZ" in line:
+                return line.split("REG_SZ", 1)[1].strip()
+        return None
+    with open(box.registry) as f:
+        values = json.load(f).get("HKCU", {}).get(ENTRY_KEY)
+    if not values or "InstallLocation" not in values:
+        return None
+    return bytes.fromhex(values["InstallLocation"]["data"]).decode("utf-16-le").rstrip("\0")
+
+
+def run_quietly(box, program, args, timeout=180):
+    """Runs to its end; gives (exit code, the lines on standard error)."""
+    done = subprocess.run(EMULATOR + [program] + list(args), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=box.env, timeout=timeout)
+    return done.returncode, done.stderr.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
+
+
+FS_IOC_GETFLAGS, FS_IOC_SETFLAGS, FS_IMMUTABLE_FL = 0x80086601, 0x40086602, 0x10
+
+
+def set_immutable(path, on):
+    """Sets or clears the immutable flag; False when the file system or the rights refuse it."""
+    try:
+        fd = os.open(path, os.O_RDONLY)
+    except OSError:
+        return False
+    try:
+        flags = struct.unpack("l", fcntl.ioctl(fd, FS_IOC_GETFLAGS, struct.pack("l", 0)))[0]
+        flags = flags | FS_IMMUTABLE_FL if on else flags & ~FS_IMMUTABLE_FL
+        fcntl.ioctl(fd, FS_IOC_SETFLAGS, struct.pack("l", flags))
+        return True
+    except OSError:
+        return False
+    finally:
+        os.close(fd)
+
+
+class HeldFile:
+    """A file that cannot be deleted until released: `held` tells whether that could be made so."""
+
+    def __init__(self, path):
+        self.path = path
+        self.holder = None
+        if WINE:
+            ready = path + ".ready"
+            self.holder = subprocess.Popen(EMULATOR + [TEST_PROCESS, "--hold-open", as_argument(path),
+                                                       as_argument(ready)],
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+            self.held = wait_for(lambda: os.path.exists(ready), 30)
+            if os.path.exists(ready):
+                os.remove(ready)
+        else:
+            self.held = set_immutable(path, True)
+
+    def release(self):
+        if self.holder:
+            self.holder.kill()
+            self.holder.wait(timeout=30)
+            self.holder = None
+        elif self.held:
+            set_immutable(self.path, False)
+        self.held = False
+
+
+def check_quiet_removal_with_a_held_file():
+    """While a file of the installation resists deletion the quiet removal exits with its own code,
+    says what stayed, and the uninstall entry still names the folder; once the file is let go, the
+    next quiet removal finishes: code 0, nothing said, no entry, no folder."""
+    cases = [
+        ("--origin, vantorin.exe held", False, "vantorin.exe"),
+        ("--origin, another file of the app's held", False, os.path.join("resources", "app.asar")),
+        ("the installed uninstall.exe, vantorin.exe held", True, "vantorin.exe"),
+    ]
+    for what, from_installation, held_name in cases:
+        box = Sandbox()
+        held = None
+        try:
+            install = os.path.join(box.root, "Programs", "Vantorin")
+            uninstaller = fake_installation(install)
+            register_installation(box, install)
+            if registered_folder(box) != as_argument(install):
+                failures.append(f"{what}: the entry could not be written")
+                continue
+            program, args = ((uninstaller, ["--uninstall", "--silent"]) if from_installation else
+                             (DRIVER, ["--uninstall", "--silent", "--origin", as_argument(install)]))
+            held = HeldFile(os.path.join(install, held_name))
+            if not held.held:
+                if WINE:
+                    failures.append(f"{what}: the file could not be held")
+                    continue
+                print(f"SKIPPED {what}: cannot make a file immutable here (not root?)")
+                continue
+
+            code, err = run_quietly(box, program, args)
+            expect(f"{what}: exit while the file is held", code, APP_LEFT_EXIT_CODE)
+            said = [line for line in err if line.startswith("Vantorin Setup: ")]
+            expect(f"{what}: says vantorin.exe stayed",
+                   any(l.startswith("Vantorin Setup: ficou no disco: ") and l.endswith("vantorin.exe")
+                       for l in said), True)
+            expect(f"{what}: says the entry stayed",
+                   any(l.startswith("Vantorin Setup: ficou a entrada de desinstalação de ") for l in said), True)
+            expect(f"{what}: says the folder stayed",
+                   any(l.startswith("Vantorin Setup: não consegui remover ") for l in said), True)
+            expect(f"{what}: the entry names the folder", registered_folder(box), as_argument(install))
+            expect(f"{what}: the held file stayed", os.path.exists(held.path), True)
+            expect(f"{what}: vantorin.exe stayed", os.path.exists(os.path.join(install, "vantorin.exe")), True)
+
+            held.release()
+            code, err = run_quietly(box, program, args)
+            expect(f"{what}: exit once the file is let go", code, 0)
+            expect(f"{what}: nothing said once the file is let go",
+                   [l for l in err if l.startswith("Vantorin Setup: ")], [])
+            expect(f"{what}: no entry once the file is let go", registered_folder(box), None)
+            expect(f"{what}: no folder once the file is let go", wait_for(lambda: not os.path.exists(install), 30),
+                   True)
+        finally:
+            if held:
+                held.release()
+            if WINE:
+                wine_registry("delete", "HKCU\\" + ENTRY_KEY, "/f")
+            box.close()
+
+
+def check_unreadable_registry():
+    """Natively: a registry file that cannot be parsed, or is nested past the limit, ends start-up
+    with code 101 and an error that names the file; nothing about WebView2, and the file stays."""
+    if WINE:
+        return
+    for what, content, reason in [
+            ("not JSON", "{ not json", "JSON inválido"),
+            ("nested 200,000 deep",
+             '{"HKCU": {"K": {"V": {"type": 1, "data": "", "extra": ' + "[" * 200000 + "]" * 200000 + "}}}}",
+             "JSON aninhado além de 64 níveis")]:
+        box = Sandbox()
+        try:
+            with open(box.registry, "w") as f:
+                f.write(content)
+            code, err = run_quietly(box, DRIVER, ["--silent"], timeout=60)
+            expect(f"registry {what}: exit", code, 101)
+            expect(f"registry {what}: names the file", f"lendo o registro {box.registry}: {reason}" in err, True)
+            expect(f"registry {what}: not about WebView2", any("WebView2" in line for line in err), False)
+            with open(box.registry) as f:
+                expect(f"registry {what}: the file stays", f.read() == content, True)
+        finally:
+            box.close()
+
+
 def check_staged_copy_closed():
     """A staged copy ended by a close request (the title bar, or "Cancelar", which asks the window to
     close) removes its own staging folder too, not only one that ends through the done screen."""
@@ -635,6 +817,8 @@ def main():
             check_another_programs_uninstaller()
             check_staged_copy_closed()
             check_close_while_running()
+            check_quiet_removal_with_a_held_file()
+            check_unreadable_registry()
             if not WINE:
                 # Under Wine the message boxes need a display and someone to dismiss them: the
                 # window tests' run of this script (VANTORIN_BOX_READER) has both.

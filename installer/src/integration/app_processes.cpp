@@ -1,6 +1,7 @@
 #include "integration/app_processes.hpp"
 
 #include "integration/folder_paths.hpp"
+#include "integration/uninstall_entry.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -57,6 +58,22 @@ void kill_processes(std::span<const platform::ProcessId> pids, const fs::path& f
   }
 }
 
-void kill_by_image(std::string_view image_name) { platform::force_end_image(image_name); }
+std::vector<ForeignProcess> kill_image_in(std::string_view image_name, std::span<const fs::path> folders) {
+  const std::string wanted = to_lower(image_name);
+  std::vector<ForeignProcess> left;
+  const auto processes = platform::process_snapshot();
+  if (!processes) return left;
+  for (const auto& process : *processes) {
+    if (to_lower(process.image_name) != wanted) continue;
+    const auto image = platform::process_image_path(process.pid);
+    if (!image && image.error().is_not_found()) continue;  // it has ended
+    const bool ours = image && std::ranges::any_of(folders, [&](const fs::path& folder) {
+      return is_in_install_folder(image->parent_path(), folder);
+    });
+    if (ours) platform::force_end_process_tree(process.pid);
+    else left.push_back({process.pid, image ? *image : fs::path()});
+  }
+  return left;
+}
 
 }  // namespace vantorin::integration

@@ -5,6 +5,7 @@
 #include "platform/processes.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -34,7 +35,18 @@ std::vector<platform::ProcessId> find_app_processes(const std::filesystem::path&
 void kill_processes(std::span<const platform::ProcessId> pids, const std::filesystem::path& folder,
                     std::chrono::steady_clock::duration grace);
 
-// Ends every process of `image_name`, and what they started, by force; the outcome is not looked at.
-void kill_by_image(std::string_view image_name);
+// A process of the image name that is not the app's: its image lies elsewhere (`image`), or cannot
+// be read (`image` empty).
+struct ForeignProcess {
+  platform::ProcessId pid = 0;
+  std::filesystem::path image;
+};
+
+// Ends by force, with what they started, the processes of `image_name` (without regard to case)
+// whose image lies in one of `folders` or below it, judged as is_in_install_folder judges (any
+// spelling of the folder counts). A process of that name elsewhere, or whose image cannot be read,
+// is left running and listed in the answer; one that ended in the meantime is neither.
+std::vector<ForeignProcess> kill_image_in(std::string_view image_name,
+                                          std::span<const std::filesystem::path> folders);
 
 }  // namespace vantorin::integration

@@ -1,5 +1,6 @@
 #include "integration/app_processes.hpp"
 
+#include "platform/files.hpp"
 #include "platform/program_lookup.hpp"
 #include "support/text.hpp"
 #include "testing/sandbox.hpp"
@@ -147,24 +148,8 @@ TEST(KillProcesses, EndsEachProcessAndWhatItStarted) {
   EXPECT_EQ(stubborn.wait(0ms), 128 + SIGKILL);
   EXPECT_THAT(read_lines(term_record), ElementsAre("TERM"));
 }
-
-TEST(KillByImage, EndsEveryProcessOfTheImageOnly) {
-  TempDir root("vantorin-kill-image");
-  // A name of its own: the image name reaches every process of the machine.
-  const std::string number = std::to_string(std::random_device{}());
-  const std::string image = "vantorin-test-server-" + number + ".exe";
-  const auto server = copy_test_process(root.path / "srv" / image);
-  TestChild first(server, {});
-  TestChild second(server, {});
-  TestChild app(copy_test_process(root.path / "app" / "vantorin.exe"), {});
-
-  kill_by_image("VANTORIN-TEST-SERVER-" + number + ".EXE");  // without regard to case
-
-  EXPECT_TRUE(first.wait(10s).has_value());
-  EXPECT_TRUE(second.wait(10s).has_value());
-  EXPECT_FALSE(app.wait(200ms).has_value());
-}
 #endif
+
 
 // Ids that no longer run the app from the folder are left alone: a process of the same name in a
 // sibling folder (what a recycled id may lead to) and an id whose process has ended.
@@ -209,13 +194,53 @@ TEST(KillProcesses, RunsTaskkillPolitelyForEachThenByForceForEach) {
   TestChild second(copy_test_process(folder / "sub" / "vantorin.exe"), {});
 
   kill_processes(std::vector<platform::ProcessId>{first.pid, second.pid}, folder, 100ms);
-  kill_by_image("vantorin-update-server.exe");
 
   const auto a = std::to_string(first.pid), b = std::to_string(second.pid);
-  EXPECT_THAT(read_lines(log), ElementsAre("/PID " + a, "/PID " + b, "/F /T /PID " + a, "/F /T /PID " + b,
-                                           "/F /T /IM vantorin-update-server.exe"));
+  EXPECT_THAT(read_lines(log), ElementsAre("/PID " + a, "/PID " + b, "/F /T /PID " + a, "/F /T /PID " + b));
 }
 #endif
+
+// Only the processes of the image that run from one of the folders are ended; one of the same name
+// in an unrelated folder, or in a folder whose name begins the same, runs on and is listed, and so
+// is nothing of another name.
+TEST(KillImageIn, EndsTheImageOnlyWhereItLiesInTheFolders) {
+  TempDir root("vantorin-kill-image");
+  // A name of its own, so that the listed processes are this test's.
+  const std::string number = std::to_string(std::random_device{}());
+  const std::string image = "vantorin-test-server-" + number + ".exe";
+  const fs::path install = root.path / "Programs" / "Vantorin";
+  const fs::path data = root.path / "Roaming" / "vantorin";
+  TestChild in_install(copy_test_process(install / "bin" / image), {});
+  TestChild in_data(copy_test_process(data / image), {});
+  TestChild unrelated(copy_test_process(root.path / "Ferramentas" / image), {});
+  TestChild beside(copy_test_process(root.path / "Programs" / "Vantorin-Beta" / image), {});
+  TestChild other_name(copy_test_process(install / "vantorin.exe"), {});
+  for (const auto* child : {&in_install, &in_data, &unrelated, &beside}) {
+    ASSERT_TRUE(testing::poll_until([&] { return platform::process_image_path(child->pid).has_value(); }, 10s));
+  }
+#ifdef _WIN32
+  const StandInTaskkill taskkill(root.path);
+#endif
+  const fs::path folders[] = {install, data};
+  const auto left = kill_image_in("VANTORIN-TEST-SERVER-" + number + ".EXE", folders);  // without regard to case
+
+  std::vector<std::pair<platform::ProcessId, fs::path>> listed;
+  for (const auto& p : left) listed.emplace_back(p.pid, platform::full_path(p.image));
+  EXPECT_THAT(listed, UnorderedElementsAreArray(std::vector<std::pair<platform::ProcessId, fs::path>>{
+                          {unrelated.pid, platform::full_path(root.path / "Ferramentas" / image)},
+                          {beside.pid, platform::full_path(root.path / "Programs" / "Vantorin-Beta" / image)}}));
+#ifdef _WIN32
+  // (Wine's taskkill does not know /T: the forced ends are read from the stand-in's record.)
+  EXPECT_THAT(read_lines(taskkill.log), UnorderedElementsAreArray({"/F /T /PID " + std::to_string(in_install.pid),
+                                                                   "/F /T /PID " + std::to_string(in_data.pid)}));
+#else
+  EXPECT_TRUE(in_install.wait(10s).has_value());
+  EXPECT_TRUE(in_data.wait(10s).has_value());
+#endif
+  EXPECT_FALSE(unrelated.wait(200ms).has_value());
+  EXPECT_FALSE(beside.wait(0ms).has_value());
+  EXPECT_FALSE(other_name.wait(0ms).has_value());
+}
 
 // The grace period ends as soon as every process asked has ended: an application that follows the
 // polite request at once is not waited on for 5 s, and is not ended by force.

@@ -20,37 +20,57 @@ std::vector<std::string_view> split_entries(std::string_view list) {
   }
 }
 
+// Names compare as NTFS compares them: upper-cased by the simple one-to-one mapping.
 std::string normalized(std::string_view entry) {
   std::string_view text = trim(entry);
   while (!text.empty() && (text.back() == '\\' || text.back() == '/')) text.remove_suffix(1);
-  return to_lower(text);
+  return to_simple_upper(text);
 }
 
-// The folder a complete entry opens, as one text: made full as the system makes it (separators
-// folded, trailing separators, dots and blanks dropped, short names expanded where the folder
-// exists) and lower-cased. None for an entry that names no folder on its own: a relative one, or
-// one that refers to environment variables.
-std::optional<std::string> folder_key(std::string_view entry) {
+// The path of an entry that names a folder on its own; none for a relative one, or one that refers
+// to environment variables (nothing is expanded).
+std::optional<std::filesystem::path> complete_path(std::string_view entry) {
   const std::string_view text = trim(entry);
   if (text.find('%') != std::string_view::npos) return std::nullopt;
-  const auto path = text_to_path(text);
+  auto path = text_to_path(text);
   if (!platform::is_complete_path(path)) return std::nullopt;
-  return to_lower(path_to_text(platform::full_path(path)));
+  return path;
+}
+
+// The folder a complete entry names, as one text: made full as the system makes it (separators
+// folded, trailing separators, dots and blanks dropped, short names expanded where the folder
+// exists), upper-cased as above.
+std::string folder_key(const std::filesystem::path& path) {
+  return to_simple_upper(path_to_text(platform::full_path(path)));
 }
 
 // The folder an entry is compared with, worked out once for a whole list.
 struct Folder {
   std::string text;
   std::optional<std::string> key;
+  std::optional<platform::FileIdentity> identity;
 };
 
-Folder folder_of(std::string_view folder) { return {normalized(folder), folder_key(folder)}; }
+Folder folder_of(std::string_view folder) {
+  Folder wanted{normalized(folder), std::nullopt, std::nullopt};
+  if (const auto path = complete_path(folder)) {
+    wanted.key = folder_key(*path);
+    wanted.identity = platform::file_identity(*path);
+  }
+  return wanted;
+}
 
+// Where both the entry and the folder exist, their identity decides (a link, a short name, another
+// drive letter for the same folder; natively, two folders whose names differ only in case are two).
+// Otherwise their texts, made full where they are complete, compare without regard to case.
 bool entry_matches(std::string_view entry, const Folder& folder) {
   if (trim(entry).empty()) return false;
+  const auto path = complete_path(entry);
+  if (path && folder.identity) {
+    if (const auto identity = platform::file_identity(*path)) return identity == folder.identity;
+  }
   if (normalized(entry) == folder.text) return true;
-  const auto entry_key = folder_key(entry);
-  return entry_key && entry_key == folder.key;
+  return path && folder.key && folder_key(*path) == *folder.key;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
-// The rules of a ";"-separated folder list such as the user Path value. An entry names a folder when
-// the two are alike after trimming white space and trailing "\" or "/", without regard to case, or
-// when both are complete paths that the system makes into the same full path (platform::full_path:
-// "/" for "\", doubled separators, a trailing dot or blank, an 8.3 name of an existing folder are
-// spellings of it). Environment references ("%…%") are not expanded.
+// The rules of a ";"-separated folder list such as the user Path value. An entry names a folder
+// when, both being complete paths that exist, they open the same folder (platform::file_identity).
+// Otherwise when the two are alike after trimming white space and trailing "\" or "/", or both are
+// complete paths that the system makes into the same full path (platform::full_path: "/" for "\",
+// doubled separators, a trailing dot or blank, an 8.3 name of an existing folder are spellings of
+// it); either way without regard to case as NTFS has it, the simple one-to-one upper-casing (so
+// "C:\Apps\İ" and "C:\Apps\i̇" are two folders). Environment references ("%…%") are not expanded.
 
 #include <optional>
 #include <string>

@@ -16,7 +16,10 @@ TEST(PathList, EntryMatching) {
       {R"(c:\p\)", P, true},
       {" C:\\P/ ", P, true},
       {R"(C:\P\\//)", R"(C:\P\)", true},
-      {R"(C:\ÇÃO)", R"(c:\ção)", true},   // full Unicode lower-casing
+      {R"(C:\ÇÃO)", R"(c:\ção)", true},   // without regard to case
+      {"C:\\Apps\\\xC4\xB0", "C:\\Apps\\i\xCC\x87", false},  // U+0130 is not "i" with a dot above
+      {"C:\\Apps\\\xC4\xB1", "C:\\Apps\\I", true},          // dotless i upper-cases to I
+      {R"(C:\Straße)", R"(C:\STRASSE)", false},  // one letter to one: ß is not SS
       {R"(C:\P2)", P, false},
       {R"(C:\)", "C:", true},
       {"", "", false},

@@ -8,6 +8,7 @@
 #include "support/text.hpp"
 
 #include <fmt/format.h>
+
 #include <utility>
 #include <vector>
 
@@ -17,13 +18,16 @@ namespace fs = std::filesystem;
 using platform::RegistryRoot;
 using platform::RegistryValue;
 
-Result<> write_uninstall_key(const UninstallEntry& entry) {
-  auto key = platform::create_key(RegistryRoot::current_user, uninstall_key_path);
-  if (!key) return fail(context("criando chave de desinstalação", key.error()));
+namespace {
+
+using NamedValues = std::vector<std::pair<std::string, RegistryValue>>;
+
+// The twelve values of the entry for an installation, in the order they are written.
+NamedValues entry_values(const UninstallEntry& entry) {
   const std::string folder = path_to_text(entry.install_dir);
   const std::string app = path_to_text(entry.install_dir / app_executable_name);
   const std::string uninstaller = path_to_text(entry.install_dir / uninstaller_file_name);
-  const std::vector<std::pair<std::string_view, RegistryValue>> values{
+  return {
       {"DisplayName", platform::encode_sz("Vantorin")},
       {"DisplayVersion", platform::encode_sz(entry.version)},
       {"FixNumber", platform::encode_dword(static_cast<std::uint32_t>(entry.fix))},
@@ -37,11 +41,21 @@ Result<> write_uninstall_key(const UninstallEntry& entry) {
       {"NoModify", platform::encode_dword(1)},
       {"NoRepair", platform::encode_dword(1)},
   };
+}
+
+// Creates or opens the key and writes the values in order; the first write that fails ends it.
+Result<> write_entry_values(const NamedValues& values) {
+  auto key = platform::create_key(RegistryRoot::current_user, uninstall_key_path);
+  if (!key) return fail(context("criando chave de desinstalação", key.error()));
   for (const auto& [name, value] : values) {
     if (auto written = platform::write_value(*key, name, value); !written) return written;
   }
   return {};
 }
+
+}  // namespace
+
+Result<> write_uninstall_key(const UninstallEntry& entry) { return write_entry_values(entry_values(entry)); }
 
 std::string install_date_text(std::chrono::system_clock::time_point now) {
   const auto since_epoch = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
@@ -105,6 +119,20 @@ Result<> delete_uninstall_key() {
   if (deleted || deleted.error().is_not_found()) return {};
   return fail(context("removendo chave de desinstalação", deleted.error()));
 }
+
+std::optional<SavedUninstallEntry> save_uninstall_entry() {
+  auto key = platform::open_key(RegistryRoot::current_user, uninstall_key_path, platform::RegistryAccess::read);
+  if (!key) return std::nullopt;
+  SavedUninstallEntry saved;
+  for (auto& [name, unused] : entry_values({})) {
+    auto value = platform::read_value(*key, name);
+    if (!value) return std::nullopt;
+    if (*value) saved.values.emplace_back(std::move(name), std::move(**value));
+  }
+  return saved;
+}
+
+Result<> restore_uninstall_entry(const SavedUninstallEntry& saved) { return write_entry_values(saved.values); }
 
 Result<std::optional<fs::path>> delete_uninstall_key_of(const fs::path& install_dir) {
   if (const auto recorded = read_entry(); recorded && !is_in_install_folder(recorded->dir, install_dir)) {

@@ -2,6 +2,7 @@
 // The current user's uninstall entry HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin:
 // written by the installation, read back to find an installation, deleted by the removal.
 
+#include "platform/registry.hpp"
 #include "support/error.hpp"
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vantorin::integration {
 
@@ -57,6 +60,18 @@ Result<> delete_uninstall_key();
 // names none. An entry of an installation in another folder (the current one, after the app moved)
 // stays: then the answer is that folder.
 Result<std::optional<std::filesystem::path>> delete_uninstall_key_of(const std::filesystem::path& install_dir);
+
+// The app's values of the entry as they are now (the twelve that write_uninstall_key writes, as far
+// as the entry holds them), for a removal that may have to write the entry again; none without an
+// entry or when it cannot be read.
+struct SavedUninstallEntry {
+  std::vector<std::pair<std::string, platform::RegistryValue>> values;
+};
+std::optional<SavedUninstallEntry> save_uninstall_entry();
+
+// Writes the saved values back into the entry, creating it ("criando chave de desinstalação"); the
+// first write that fails ends it with the system's error.
+Result<> restore_uninstall_entry(const SavedUninstallEntry& saved);
 
 // Whether `path` is `install_dir` or lies below it. The folder's identity decides where it can be
 // had, so that any spelling of the folder counts.

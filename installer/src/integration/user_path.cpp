@@ -39,8 +39,9 @@ std::string type_name(std::uint32_t type) {
 }
 
 // What "Path" holds as text: none when the value does not exist; an error when it cannot be read
-// (`unreadable`) or is not text (REG_SZ or REG_EXPAND_SZ). A value of another type is never
-// rewritten: as text it would lose its strings after the first (REG_MULTI_SZ) or all its data.
+// (`unreadable`), is not text (REG_SZ or REG_EXPAND_SZ) or holds a NUL inside its text. Such a value
+// is never rewritten: as text it would lose its strings after the first (REG_MULTI_SZ), all its data,
+// or what follows the NUL.
 struct PathRead {
   Result<std::optional<std::string>> text;
   bool unreadable = false;
@@ -56,7 +57,9 @@ PathRead read_path_text(const platform::RegistryKey& key) {
                              "como estava",
                              type_name(type)))};
   }
-  return {platform::decode_registry_text((*value)->data)};
+  auto text = platform::decode_whole_registry_text((*value)->data);
+  if (!text) return {fail("o valor Path do usuário guarda um caractere NUL no meio do texto; ficou como estava")};
+  return {std::move(*text)};
 }
 
 Result<bool> write_path_text(const platform::RegistryKey& key, std::string_view text) {
@@ -88,6 +91,18 @@ Result<bool> remove_from_user_path(const std::filesystem::path& folder) {
   const auto updated = path_without_entry(**current, path_to_text(folder));
   if (!updated) return false;
   return write_path_text(*key, *updated);
+}
+
+Result<bool> user_path_names(const std::filesystem::path& folder) {
+  auto key = platform::open_key(platform::RegistryRoot::current_user, environment_key, platform::RegistryAccess::read);
+  if (!key) {
+    if (key.error().is_not_found()) return false;
+    return fail(context(R"(abrindo HKCU\Environment)", key.error()));
+  }
+  auto current = read_path_text(*key).text;
+  if (!current) return fail(context("lendo PATH do usuário", current.error()));
+  if (!*current) return false;
+  return path_without_entry(**current, path_to_text(folder)).has_value();
 }
 
 void broadcast_environment_change() { platform::broadcast_setting_change("Environment"); }

@@ -8,8 +8,9 @@
 
 namespace vantorin::integration {
 
-// Only a "Path" of type REG_SZ or REG_EXPAND_SZ is edited; a value of any other type is left byte for
-// byte, and both operations fail ("lendo PATH do usuário", then why). An entry names the folder when
+// Only a "Path" of type REG_SZ or REG_EXPAND_SZ that holds one text is edited; a value of any other
+// type, or with a NUL inside its text, is left byte for byte, and both operations fail ("lendo PATH
+// do usuário", then why). An entry names the folder when
 // it opens the same folder in any spelling (see path_list.hpp).
 
 // True when the value was written, false when the folder already was in it. A missing "Path" is an
@@ -19,6 +20,10 @@ Result<bool> add_to_user_path(const std::filesystem::path& folder);
 // True when the value was written, false when there was nothing to remove (also when "Path" is
 // missing or cannot be read).
 Result<bool> remove_from_user_path(const std::filesystem::path& folder);
+
+// Whether the user's "Path" names the folder: false without the key "Environment" or a "Path" value;
+// an error when the value cannot be read as text (see above), so that it may still name it.
+Result<bool> user_path_names(const std::filesystem::path& folder);
 
 // WM_SETTINGCHANGE "Environment" to every top-level window; callers send it after a change.
 void broadcast_environment_change();

@@ -1,5 +1,6 @@
 #include "integration/user_path.hpp"
 
+#include "platform/files.hpp"
 #include "platform/registry_text.hpp"
 #include "support/text.hpp"
 #include "testing/host_links.hpp"
@@ -35,6 +36,17 @@ struct UserPathTest : ::testing::Test {
   }
   static void store(const RegistryValue& value) {
     testing::put_registry_value(RegistryRoot::current_user, "Environment", "Path", value);
+  }
+  // A "Path" that neither operation may rewrite: both fail with `why` and leave it byte for byte.
+  static void expect_left_alone(const RegistryValue& value, const std::string& why) {
+    store(value);
+    auto added = add_to_user_path(text_to_path(R"(C:\novo)"));
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().chain(), why);
+    auto removed = remove_from_user_path(P);
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error().chain(), why);
+    EXPECT_EQ(stored(), value);
   }
 };
 
@@ -83,16 +95,6 @@ TEST_F(UserPathTest, RemovingTheOnlyEntryLeavesAnEmptyExpandSz) {
   auto removed = remove_from_user_path(P);
   ASSERT_TRUE(removed && *removed);
   EXPECT_EQ(stored(), (RegistryValue{platform::reg_expand_sz, {0, 0}}));
-}
-
-TEST_F(UserPathTest, TextAfterAnEmbeddedNulIsNotRead) {
-  RegistryValue value = platform::encode_sz(R"(C:\a)");
-  const RegistryValue tail = platform::encode_sz(R"(C:\P)");
-  value.data.insert(value.data.end(), tail.data.begin(), tail.data.end());
-  store(value);
-  auto added = add_to_user_path(P);
-  ASSERT_TRUE(added && *added);
-  EXPECT_EQ(stored(), platform::encode_expand_sz(R"(C:\a;C:\P)"));
 }
 
 TEST_F(UserPathTest, LongValueIsEditedWithoutTruncation) {
@@ -145,6 +147,67 @@ TEST_F(UserPathTest, TheEntryIsFoundInAnySpellingOfItsFolder) {
   }
 }
 
+// Two folders whose names are alike only by a case mapping that is not the file system's one-to-one
+// upper-casing (natively, names that differ in case at all): each has its own entry, found and
+// removed alone. Judged by the folders' identity while both exist, by their names otherwise.
+TEST_F(UserPathTest, FoldersAlikeOnlyInCaseHaveEntriesOfTheirOwn) {
+  struct Case {
+    const char* what;
+    std::string listed, installed;
+    bool same_without_folders;
+  };
+  const std::vector<Case> cases{
+      {"U+0130 and i with a dot above", "\xC4\xB0", "i\xCC\x87", false},
+#ifndef _WIN32
+      {"capital and small A with grave", "\xC3\x80PP", "\xC3\xA0pp", true},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto apps = profile.local_app_data / "Apps";
+    const auto listed = apps / text_to_path(c.listed);
+    const auto installed = apps / text_to_path(c.installed);
+    std::filesystem::create_directories(listed);
+    std::filesystem::create_directories(installed);
+    ASSERT_NE(platform::file_identity(listed), platform::file_identity(installed));
+    const std::string others = path_to_text(listed) + ";C:\\a";
+    store(platform::encode_expand_sz(others));
+
+    auto added = add_to_user_path(installed);
+    ASSERT_TRUE(added) << added.error().chain();
+    EXPECT_TRUE(*added);
+    EXPECT_EQ(stored(), platform::encode_expand_sz(others + ";" + path_to_text(installed)));
+    auto removed = remove_from_user_path(installed);
+    ASSERT_TRUE(removed && *removed);
+    EXPECT_EQ(stored(), platform::encode_expand_sz(others));
+
+    // Once neither folder exists, only their names tell.
+    std::filesystem::remove_all(apps);
+    auto again = add_to_user_path(installed);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, !c.same_without_folders);
+  }
+}
+
+// A text value with a NUL inside it would lose what follows the NUL when written back: it is left
+// byte for byte and both operations say why. NULs that only end the text are no such thing.
+TEST_F(UserPathTest, AValueWithANulInsideItsTextIsNeverRewritten) {
+  RegistryValue inner = platform::encode_sz(R"(C:\a)");
+  const RegistryValue tail = platform::encode_sz(R"(C:\P)");
+  inner.data.insert(inner.data.end(), tail.data.begin(), tail.data.end());
+  for (const auto& value : {inner, RegistryValue{platform::reg_expand_sz, inner.data}}) {
+    SCOPED_TRACE(value.type);
+    expect_left_alone(value, "lendo PATH do usuário: o valor Path do usuário guarda um caractere NUL no meio do "
+                             "texto; ficou como estava");
+  }
+  RegistryValue ending = platform::encode_expand_sz(R"(C:\a)");
+  ending.data.insert(ending.data.end(), {0, 0, 0, 0});
+  store(ending);
+  auto added = add_to_user_path(P);
+  ASSERT_TRUE(added && *added) << (added ? "" : added.error().chain());
+  EXPECT_EQ(stored(), platform::encode_expand_sz(R"(C:\a;C:\P)"));
+}
+
 TEST_F(UserPathTest, AValueThatIsNotTextIsNeverRewritten) {
   const auto multi_sz = [] {
     // "C:\P", NUL, "C:\b", NUL, NUL: the folder is in it, but as text only its first string is.
@@ -166,17 +229,8 @@ TEST_F(UserPathTest, AValueThatIsNotTextIsNeverRewritten) {
            {{12, platform::encode_sz(R"(C:\P)").data}, "desconhecido (12)"},
        }) {
     SCOPED_TRACE(c.type);
-    store(c.value);
-    const std::string why = "lendo PATH do usuário: o valor Path do usuário é do tipo " + c.type +
-                            ", não texto (REG_SZ ou REG_EXPAND_SZ); ficou como estava";
-    auto added = add_to_user_path(text_to_path(R"(C:\novo)"));
-    ASSERT_FALSE(added);
-    EXPECT_EQ(added.error().chain(), why);
-    auto removed = remove_from_user_path(P);
-    ASSERT_FALSE(removed);
-    EXPECT_EQ(removed.error().chain(), why);
-    // Type and data byte for byte.
-    EXPECT_EQ(stored(), c.value);
+    expect_left_alone(c.value, "lendo PATH do usuário: o valor Path do usuário é do tipo " + c.type +
+                                   ", não texto (REG_SZ ou REG_EXPAND_SZ); ficou como estava");
   }
 }
 

@@ -34,6 +34,9 @@ constexpr std::uint64_t single_instance_wait_ms = 5000;
 
 // Exit code of a silent removal that refused its folder.
 constexpr int refused_removal_exit_code = 2;
+// Exit code of a silent removal after which the app stays: a program of it on disk, or a
+// registration that could not be removed.
+constexpr int app_left_exit_code = 3;
 
 void write_error_line(std::string_view message) {
   std::string line(message);
@@ -58,26 +61,39 @@ bool silent_run(const std::vector<platform::Argument>& raw_arguments) {
   });
 }
 
+void write_error_lines(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) write_error_line("Vantorin Setup: " + line);
+}
+
+int remove_quietly(const std::filesystem::path& target, bool remove_data) {
+  Result<uninstall::RemovalOutcome> removed;
+  try {
+    removed = runtime::block_on(uninstall::run_uninstall_pipeline(std::nullopt, target, remove_data));
+  } catch (...) {
+    // What the removal got through is not known: the app may well stay.
+    write_error_line("Vantorin Setup: a remoção parou por uma falha interna: " +
+                     runtime::describe_exception(std::current_exception()));
+    return app_left_exit_code;
+  }
+  if (!removed) {
+    write_error_line("Vantorin Setup: remoção recusada: " + removed.error().chain());
+    return refused_removal_exit_code;
+  }
+  write_error_lines(removed->app_left);
+  write_error_lines(removed->also_left);
+  return removed->app_left.empty() ? 0 : app_left_exit_code;
+}
+
 // The removal of a quiet uninstall: no window, no message, events reach nobody. A folder that is not
 // an installation of the app is refused before anything is touched: its reason goes to standard
-// error and the exit code is not 0. Ends the process through the exit path.
+// error and the exit code is 2. After the removal, each thing that stayed is a line on standard
+// error; the exit code is 0 only when the app's programs and registration are gone. Ends the
+// process through the exit path.
 int silent_removal(std::span<const std::string> arguments) {
-  if (const auto target = main::resolve_uninstall_target(arguments)) {
-    Result<void> removed;
-    try {
-      removed = runtime::block_on(uninstall::run_uninstall_pipeline(std::nullopt, *target,
-                                                                    main::has_remove_data_flag(arguments)));
-    } catch (...) {
-      // A fault inside the removal changes nothing for the caller: the exit code stays 0.
-    }
-    if (!removed) {
-      write_error_line("Vantorin Setup: remoção recusada: " + removed.error().chain());
-      uninstall::exit_setup(refused_removal_exit_code);
-      return refused_removal_exit_code;
-    }
-  }
-  uninstall::exit_setup();
-  return 0;
+  const auto target = main::resolve_uninstall_target(arguments);
+  const int code = target ? remove_quietly(*target, main::has_remove_data_flag(arguments)) : 0;
+  uninstall::exit_setup(code);
+  return code;
 }
 
 }  // namespace
@@ -102,7 +118,8 @@ int program_main(std::vector<platform::Argument> raw_arguments) {
     if (silent) return silent_removal(arguments);
   }
 
-  webview_runtime::ensure_webview2(silent);
+  // A registry that cannot be read is that fault, not a missing runtime.
+  if (auto runtime = webview_runtime::ensure_webview2(silent); !runtime) return fatal(runtime.error().chain(), silent);
 
   const auto mutex_name = integration::single_instance_mutex_name(main::app_identifier());
   if (!integration::acquire_single_instance(mutex_name, single_instance_wait_ms)) {

@@ -38,8 +38,5 @@ ProcessId current_process_id();
 void request_process_end(ProcessId pid);
 // Ends the process and every process it started, by force ("taskkill /F /T /PID n"; SIGKILL).
 void force_end_process_tree(ProcessId pid);
-// Ends every process of the image name and what they started, by force ("taskkill /F /T /IM name";
-// SIGKILL, the name compared without regard to case).
-void force_end_image(std::string_view image_name);
 
 }  // namespace vantorin::platform

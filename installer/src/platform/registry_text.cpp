@@ -36,6 +36,13 @@ std::string decode_registry_text(std::span<const std::uint8_t> bytes) {
   return utf16_to_utf8(units);
 }
 
+std::optional<std::string> decode_whole_registry_text(std::span<const std::uint8_t> bytes) {
+  std::u16string units = utf16_units(bytes);
+  while (!units.empty() && units.back() == u'\0') units.pop_back();
+  if (units.find(u'\0') != std::u16string::npos) return std::nullopt;
+  return utf16_to_utf8(units);
+}
+
 RegistryValue encode_expand_sz(std::string_view text) {
   return encode_text(reg_expand_sz, text);
 }

@@ -16,6 +16,10 @@ namespace vantorin::platform {
 // with U+FFFD for every unpaired surrogate. Nothing else is changed: "%VAR%" stays as stored.
 std::string decode_registry_text(std::span<const std::uint8_t> bytes);
 
+// The same when the bytes hold one text: the units before the NULs that end it (any number, or
+// none). None when a NUL lies inside the text, whose rest a rewrite of the text would lose.
+std::optional<std::string> decode_whole_registry_text(std::span<const std::uint8_t> bytes);
+
 // REG_EXPAND_SZ / REG_SZ: the text's UTF-16 units and one NUL unit, little-endian.
 RegistryValue encode_expand_sz(std::string_view text);
 RegistryValue encode_sz(std::string_view text);

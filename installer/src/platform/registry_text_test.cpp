@@ -24,6 +24,23 @@ TEST(RegistryText, DecodeTakesLittleEndianUnitsUpToTheFirstNul) {
   for (const auto& c : cases) EXPECT_EQ(decode_registry_text(c.bytes), c.text);
 }
 
+TEST(RegistryText, AWholeTextHasNoNulInside) {
+  const struct {
+    Bytes bytes;
+    std::optional<std::string> text;
+  } cases[] = {
+      {{}, ""},
+      {{'a', 0}, "a"},
+      {{'a', 0, 0, 0}, "a"},
+      {{'a', 0, 0, 0, 0, 0, 0}, "a"},   // any number of NULs at the end, and a last odd byte
+      {{0, 0}, ""},
+      {{'a', 0, 0, 0, 'b', 0}, std::nullopt},
+      {{'a', 0, 0, 0, 'b', 0, 0, 0}, std::nullopt},
+      {{0, 0, 'b', 0}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_whole_registry_text(c.bytes), c.text);
+}
+
 TEST(RegistryText, EncodedTextsEndInOneNulUnit) {
   EXPECT_EQ(encode_expand_sz("C:\\é"), (RegistryValue{reg_expand_sz, {'C', 0, ':', 0, '\\', 0, 0xE9, 0, 0, 0}}));
   EXPECT_EQ(encode_expand_sz(""), (RegistryValue{reg_expand_sz, {0, 0}}));

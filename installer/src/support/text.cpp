@@ -1,6 +1,7 @@
 #include "support/text.hpp"
 
 #include "support/lower_table.hpp"
+#include "support/upper_table.hpp"
 
 #include <algorithm>
 
@@ -201,6 +202,24 @@ std::string to_lower(std::string_view text) {
     } else {
       append_utf8(out, c);
     }
+  }
+  return out;
+}
+
+std::string to_simple_upper(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t c = next_code_point(text, pos);
+    if (c < 0x80) {
+      out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      continue;
+    }
+    const auto* end = upper_table + upper_table_size;
+    const auto* hit = std::lower_bound(upper_table, end, c,
+                                       [](const UpperEntry& e, char32_t v) { return e.from < v; });
+    if (hit != end && hit->from == c) c = hit->to;
+    append_utf8(out, c);
   }
   return out;
 }

@@ -27,6 +27,10 @@ std::string_view trim_end(std::string_view text);
 // Full Unicode lower-casing (one code point may become several), identical on both targets.
 std::string to_lower(std::string_view text);
 
+// Simple Unicode upper-casing: every code point to exactly one (so "ß" and "ŉ" stay, "ı" becomes
+// "I"), as NTFS compares file names; identical on both targets.
+std::string to_simple_upper(std::string_view text);
+
 // Decodes one code point at `pos` (advancing it); malformed input gives U+FFFD.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
 void append_utf8(std::string& out, char32_t c);

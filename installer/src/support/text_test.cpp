@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vantorin {
 namespace {
 
@@ -54,6 +56,27 @@ TEST(Lower, IsFullUnicodeLowerCasing) {
   EXPECT_EQ(to_lower("\xC4\xB0"), "i\xCC\x87");  // U+0130 becomes two code points
   EXPECT_EQ(to_lower("ΑΩ Ж"), "αω ж");
   EXPECT_EQ(to_lower("C:\\Users\\Ünïcode"), "c:\\users\\ünïcode");
+}
+
+TEST(SimpleUpper, MapsEachCodePointToOne) {
+  struct Case {
+    const char* text;
+    const char* upper;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"c:\\apps\\vantorin.exe", "C:\\APPS\\VANTORIN.EXE"},
+           {"ção àé", "ÇÃO ÀÉ"},
+           {"/opt/àpp", "/OPT/ÀPP"},
+           {"\xC3\x9F", "\xC3\x9F"},                 // ß has no one-letter upper case: it stays
+           {"i\xCC\x87", "I\xCC\x87"},               // i + combining dot is not U+0130
+           {"\xC4\xB0", "\xC4\xB0"},                 // U+0130 stays itself
+           {"\xC4\xB1", "I"},                        // dotless i
+           {"\xE1\xBE\x80", "\xE1\xBE\x88"},         // U+1F80 to U+1F88, keeping its iota subscript
+           {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},  // Deseret, beyond the BMP
+           {"\xFF", "\xEF\xBF\xBD"},                 // a bad byte as U+FFFD
+       }) {
+    EXPECT_EQ(to_simple_upper(c.text), c.upper) << c.text;
+  }
 }
 
 TEST(Error, ChainJoinsOutermostFirst) {

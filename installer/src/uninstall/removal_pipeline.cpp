@@ -16,6 +16,7 @@
 #include "support/text.hpp"
 #include "uninstall/exit_setup.hpp"
 #include "uninstall/remove_dir.hpp"
+#include "uninstall/removal_outcome.hpp"
 
 #include <fmt/format.h>
 
@@ -50,23 +51,34 @@ asio::awaitable<events::StepEnd> remove_shortcuts_step(const fs::path& dir) {
   co_return deleted ? events::step_ok() : events::step_failed(deleted.error());
 }
 
-asio::awaitable<events::StepEnd> remove_path_step(const fs::path& dir) {
+// A failure leaves the folder in the Path as far as can be told: not when there is no Path (or no
+// key "Environment") at all.
+asio::awaitable<events::StepEnd> remove_path_step(const fs::path& dir, std::vector<std::string>& app_left) {
   auto changed = integration::remove_from_user_path(dir);
   // The one failure that is not also written to the log.
-  if (!changed) co_return events::step_failed_unlogged(changed.error().chain());
+  if (!changed) {
+    const std::string text = changed.error().chain();
+    if (integration::user_path_names(dir).value_or(true)) {
+      app_left.push_back("ficou a pasta no PATH do usuário: " + text);
+    }
+    co_return events::step_failed_unlogged(text);
+  }
   if (!*changed) co_return events::step_skipped("não estava no PATH");
   integration::broadcast_environment_change();
   co_return events::step_ok();
 }
 
 // The entry of an installation in another folder (the app moved there) stays: it is the current one.
-asio::awaitable<events::StepEnd> remove_registry_step(const fs::path& dir) {
-  auto deleted = integration::delete_uninstall_key_of(dir);
+// The entry deleted is remembered, to be written again while the app's programs stay.
+asio::awaitable<events::StepEnd> remove_registry_step(RemovalRecord& record) {
+  auto saved = integration::save_uninstall_entry();
+  auto deleted = integration::delete_uninstall_key_of(record.dir);
   if (!deleted) co_return events::step_failed(deleted.error());
   if (*deleted) {
     co_return events::step_skipped(
         fmt::format("a entrada de desinstalação é da instalação em {}", path_to_text(**deleted)));
   }
+  record.deleted_entry = std::move(saved);
   co_return events::step_ok();
 }
 
@@ -90,12 +102,25 @@ events::StepEnd data_fallback(const events::MaybeApp& app, const fs::path& data,
   return {.status = end.status, .detail = std::move(end.detail)};
 }
 
-asio::awaitable<events::StepEnd> remove_data_step(const events::MaybeApp& app) {
+// Ends the app's update server, which may hold files of the data folder: only a server whose
+// image lies in the installation or in that data folder. One of the same name elsewhere is not the
+// app's and runs on; the log says so.
+void end_update_server(const events::MaybeApp& app, const fs::path& dir, const fs::path& data) {
+  const fs::path folders[] = {dir, data};
+  for (const auto& other : integration::kill_image_in(update_server_image, folders)) {
+    const std::string where = other.image.empty() ? "de caminho ilegível" : "em " + path_to_text(other.image);
+    events::emit_log_line(app, StepId::remove_data, "info",
+                          fmt::format("{} (processo {}) {} não é deste Vantorin: continua em execução",
+                                      update_server_image, other.pid, where));
+  }
+}
+
+asio::awaitable<events::StepEnd> remove_data_step(const events::MaybeApp& app, const fs::path& dir) {
   const auto data = user_data_dir();
   std::error_code ec;
   if (!data || !fs::is_directory(*data, ec)) co_return events::step_skipped("sem dados");
   events::emit_log_line(app, StepId::remove_data, "info", "liberando processos do Vantorin…");
-  integration::kill_by_image(update_server_image);
+  end_update_server(app, dir, *data);
   auto removed = co_await remove_dir_with_retries(*data, retry_pause, data_dir_attempts);
   if (!removed) co_return data_fallback(app, *data, removed.error());
   co_return events::step_ok(path_to_text(*data));
@@ -129,7 +154,8 @@ events::StepEnd remove_registered_folder(const fs::path& dir) {
                                      path_to_text(dir), entries->size()));
 }
 
-asio::awaitable<events::StepEnd> remove_app_step(const fs::path& dir) {
+asio::awaitable<events::StepEnd> delete_install_folder(RemovalRecord& record) {
+  const fs::path& dir = record.dir;
   if (!integration::holds_app_files_or_uninstaller(dir)) co_return remove_registered_folder(dir);
   const auto how = folder_removal_for(dir);
   auto removed = co_await remove_dir_with_retries(dir, retry_pause, install_dir_attempts, how);
@@ -137,8 +163,29 @@ asio::awaitable<events::StepEnd> remove_app_step(const fs::path& dir) {
   if (!how.kept) co_return events::step_ok(path_to_text(dir));
   // The running uninstaller cannot delete itself: it and the folder go once the process has ended.
   remove_at_exit(dir);
+  record.going_at_exit = how.kept;
   co_return events::step_ok(fmt::format("{} ({} é apagado ao fechar o desinstalador)", path_to_text(dir),
                                         path_to_text(how.kept->filename())));
+}
+
+// The folder, then the entry written again when the app's programs could not be deleted.
+asio::awaitable<events::StepEnd> remove_app_step(const events::MaybeApp& app, RemovalRecord& record) {
+  auto end = co_await delete_install_folder(record);
+  if (const auto kept = keep_entry_while_programs_stay(record)) {
+    events::emit_log_line(app, StepId::remove_app, kept->failed ? "stderr" : "info", kept->line);
+  }
+  co_return end;
+}
+
+// A step's failure noted in what the removal left: `app_left` with `what` stayed in front of it.
+asio::awaitable<events::StepEnd> noting(asio::awaitable<events::StepEnd> step, std::vector<std::string>& left,
+                                        std::string what = {}) {
+  auto end = co_await std::move(step);
+  if (end.status == StepStatus::failed) {
+    const std::string text = end.detail.value_or("");
+    left.push_back(what.empty() ? text : fmt::format("ficou {}: {}", what, text));
+  }
+  co_return end;
 }
 
 }  // namespace
@@ -171,23 +218,30 @@ Result<fs::path> checked_folder(const events::MaybeApp& app, const fs::path& dir
 
 }  // namespace
 
-asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, fs::path dir, bool remove_user_data) {
+asio::awaitable<Result<RemovalOutcome>> run_uninstall_pipeline(events::MaybeApp app, fs::path dir,
+                                                               bool remove_user_data) {
   auto folder = checked_folder(app, dir);
   if (!folder) co_return fail(std::move(folder).error());
-  const fs::path& checked = *folder;
+  RemovalRecord record;
+  record.dir = *folder;
+  const fs::path& checked = record.dir;
+  auto& app_left = record.outcome.app_left;
+  auto& also_left = record.outcome.also_left;
   const std::vector<events::Step> steps = {
       {.id = StepId::close_app, .body = [&] { return close_app_step(checked); }},
-      {.id = StepId::remove_shortcuts, .body = [&] { return remove_shortcuts_step(checked); }},
-      {.id = StepId::remove_path, .body = [&] { return remove_path_step(checked); }},
-      {.id = StepId::remove_registry, .body = [&] { return remove_registry_step(checked); }},
-      {.id = StepId::remove_app, .body = [&] { return remove_app_step(checked); }},
+      {.id = StepId::remove_shortcuts,
+       .body = [&] { return noting(remove_shortcuts_step(checked), app_left, "um atalho do Vantorin"); }},
+      {.id = StepId::remove_path, .body = [&] { return remove_path_step(checked, app_left); }},
+      {.id = StepId::remove_registry,
+       .body = [&] { return noting(remove_registry_step(record), app_left, "a entrada de desinstalação"); }},
+      {.id = StepId::remove_app, .body = [&] { return noting(remove_app_step(app, record), also_left); }},
       {.id = StepId::remove_data,
        .skip_reason = [&] { return remove_user_data ? std::nullopt : std::optional<std::string>("preservados"); },
-       .body = [&] { return remove_data_step(app); }},
+       .body = [&] { return noting(remove_data_step(app, checked), also_left); }},
   };
   const std::string folder_text = path_to_text(checked);
   co_await events::run_steps(app, steps, events::WarningForm::text, folder_text);
-  co_return Result<void>{};
+  co_return finished_outcome(record);
 }
 
 }  // namespace vantorin::uninstall

@@ -5,6 +5,7 @@
 // installation of the app is refused before any step (see run_uninstall_pipeline).
 
 #include "events/emit.hpp"
+#include "uninstall/removal_outcome.hpp"
 
 #include <asio/awaitable.hpp>
 
@@ -32,11 +33,12 @@ struct DataFallbackEnd {
 DataFallbackEnd data_fallback_end(const std::filesystem::path& data, std::uint64_t left, bool scheduled,
                                   bool removed);
 
-// Runs the removal of `dir`. A folder that is not an installation of the app (see
-// integration::removable_install_folder) is refused before any step: the first row fails with
-// the reason, "setup://error" follows, nothing is touched, and the reason is returned. An internal
-// fault (an exception) during the steps is caught here and reported on the step that ran.
-asio::awaitable<Result<void>> run_uninstall_pipeline(events::MaybeApp app, std::filesystem::path dir,
-                                                     bool remove_user_data);
+// Runs the removal of `dir` and answers what it left (see removal_outcome.hpp). A folder that is
+// not an installation of the app (see integration::removable_install_folder) is refused before any
+// step: the first row fails with the reason, "setup://error" follows, nothing is touched, and the
+// reason is returned. An internal fault (an exception) during the steps is caught here and reported
+// on the step that ran.
+asio::awaitable<Result<RemovalOutcome>> run_uninstall_pipeline(events::MaybeApp app, std::filesystem::path dir,
+                                                               bool remove_user_data);
 
 }  // namespace vantorin::uninstall

@@ -7,6 +7,7 @@
 #include "integration/uninstall_entry.hpp"
 #include "integration/user_path.hpp"
 #include "platform/files.hpp"
+#include "platform/processes.hpp"
 #include "platform/registry_text.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/memory/memory_host.hpp"
@@ -19,7 +20,11 @@
 #include "testing/test_child.hpp"
 #include "uninstall/remove_dir.hpp"
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <stdexcept>
@@ -231,6 +236,79 @@ TEST(RemovalPipeline, EndsOnlyTheCopiesRunningFromTheFolder) {
   EXPECT_TRUE(fs::exists(beta / "vantorin.exe"));
 }
 
+// A file that resists deletion stops the removal of the folder: the app's programs stay, so the
+// uninstall entry that the removal deleted is written again and the outcome lists what stayed. Once
+// the file is let go, the next removal takes everything and leaves nothing to tell.
+TEST(RemovalPipeline, WhileTheProgramsStayTheEntryIsKeptAndTheNextRemovalFinishes) {
+  for (const char* held_name : {"vantorin.exe", "logs/app.log"}) {
+    SCOPED_TRACE(held_name);
+    Installed inst;
+    const auto entry_before = integration::save_uninstall_entry();
+    ASSERT_TRUE(entry_before && entry_before->values.size() == 12u);
+    testing::ResistingFile held(inst.dir / held_name, test_process);
+    if (!held.held) GTEST_SKIP() << "cannot make a file resist deletion here";
+
+    const auto app = shell::memory::make_app();
+    const auto first = runtime::block_on(run_uninstall_pipeline(app, inst.dir, false));
+    ASSERT_TRUE(first) << first.error().chain();
+    const std::string dir = path_to_text(inst.dir);
+    std::vector<std::string> programs;
+    for (const char* name : {"vantorin.exe", "uninstall.exe"}) {
+      if (fs::exists(inst.dir / name)) programs.push_back("ficou no disco: " + path_to_text(inst.dir / name));
+    }
+    ASSERT_FALSE(programs.empty());
+    programs.push_back("ficou a entrada de desinstalação de " + dir + ", para que a próxima remoção termine");
+    EXPECT_EQ(first->app_left, programs);
+    ASSERT_EQ(first->also_left.size(), 1u);
+    EXPECT_TRUE(first->also_left[0].starts_with("não consegui remover " + dir)) << first->also_left[0];
+    EXPECT_EQ(done_of(app)["warnings"], json{first->also_left[0]});
+    EXPECT_THAT(logs_of(app, "info"), ::testing::Contains("a entrada de desinstalação de " + dir +
+                                                          " foi mantida: os programas do Vantorin ainda estão lá"));
+    // The entry is back as it was, and still names the folder.
+    EXPECT_TRUE(inst.registered());
+    const auto entry_after = integration::save_uninstall_entry();
+    ASSERT_TRUE(entry_after);
+    EXPECT_EQ(entry_after->values, entry_before->values);
+    EXPECT_TRUE(fs::exists(held.path));
+
+    held.release();
+    const auto again = shell::memory::make_app();
+    const auto second = runtime::block_on(run_uninstall_pipeline(again, inst.dir, false));
+    ASSERT_TRUE(second) << second.error().chain();
+    EXPECT_EQ(second->app_left, std::vector<std::string>{});
+    EXPECT_EQ(second->also_left, std::vector<std::string>{});
+    EXPECT_EQ(done_of(again)["warnings"], json::array());
+    EXPECT_FALSE(integration::recorded_install_location());
+    EXPECT_FALSE(fs::exists(inst.dir));
+  }
+}
+
+// Before the data removal only the app's update server is ended: one of the same name started from
+// an unrelated folder runs on, and the log says so.
+TEST(RemovalPipeline, LeavesAnUpdateServerThatIsNotTheApps) {
+  Installed inst;
+  const auto unrelated = run_app_copy(inst.profile.home / "Ferramentas" / "vantorin-update-server.exe");
+#ifndef _WIN32
+  // (Wine's taskkill cannot end it by force: the app's own server is ended natively only.)
+  const auto own = run_app_copy(inst.data / "bin" / "vantorin-update-server.exe");
+  ASSERT_TRUE(testing::poll_until([&] { return platform::process_image_path(own->pid).has_value(); }, 10s));
+#endif
+  ASSERT_TRUE(testing::poll_until([&] { return platform::process_image_path(unrelated->pid).has_value(); }, 10s));
+  const auto app = shell::memory::make_app();
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, true)));
+
+  const std::string said = fmt::format("vantorin-update-server.exe (processo {}) em ", unrelated->pid);
+  const auto info = logs_of(app, "info");
+  EXPECT_TRUE(std::ranges::any_of(info, [&](const std::string& line) {
+    return line.starts_with(said) && line.ends_with(" não é deste Vantorin: continua em execução");
+  })) << ::testing::PrintToString(info);
+  EXPECT_FALSE(unrelated->wait(200ms).has_value());
+#ifndef _WIN32
+  EXPECT_TRUE(own->wait(10s).has_value());
+  EXPECT_EQ(steps_of(app).back(), (Step{"remove_data", "ok", path_to_text(inst.data)}));
+#endif
+}
+
 // The app moved to a new folder: the entry, the shortcuts and a PATH entry name it, the old folder
 // still holds its programs. Removing the old folder takes only what names it.
 TEST(RemovalPipeline, RemovingAnOlderCopyLeavesTheCurrentInstallationsRegistration) {
@@ -340,7 +418,8 @@ TEST(RemovalPipeline, FailedStepsReportOnTheirRowAndTheRunGoesOn) {
   testing::write_file(inst.profile.registry_file, "{ not json");
 
   const auto app = shell::memory::make_app();
-  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, false)));
+  const auto ran = runtime::block_on(run_uninstall_pipeline(app, inst.dir, false));
+  ASSERT_TRUE(ran);
   const auto steps = steps_of(app);
   ASSERT_EQ(steps.size(), 11u);
   const auto failed_detail = [&](std::size_t i, const std::string& id, const std::string& begins) {
@@ -356,6 +435,11 @@ TEST(RemovalPipeline, FailedStepsReportOnTheirRowAndTheRunGoesOn) {
   EXPECT_EQ(steps[9], (Step{"remove_app", "ok", path_to_text(inst.dir)}));
   EXPECT_EQ(logs_of(app, "stderr"), (std::vector<std::string>{shortcut_error, registry_error}));
   EXPECT_EQ(done_of(app)["warnings"], (json{shortcut_error, path_error, registry_error}));
+  // The programs are gone, but the registrations stay: the app is not removed.
+  EXPECT_EQ(ran->app_left, (std::vector<std::string>{"ficou um atalho do Vantorin: " + shortcut_error,
+                                                     "ficou a pasta no PATH do usuário: " + path_error,
+                                                     "ficou a entrada de desinstalação: " + registry_error}));
+  EXPECT_EQ(ran->also_left, std::vector<std::string>{});
   EXPECT_EQ(testing::read_file(inst.profile.registry_file), "{ not json");  // never overwritten
   EXPECT_TRUE(fs::exists(shortcut));
   EXPECT_FALSE(fs::exists(*desktop / integration::shortcut_file_name));

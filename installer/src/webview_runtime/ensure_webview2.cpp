@@ -6,6 +6,7 @@
 #include "platform/exit_process.hpp"
 #include "platform/files.hpp"
 #include "platform/process_start.hpp"
+#include "platform/registry.hpp"
 #include "platform/temp_folder.hpp"
 #include "platform/trust.hpp"
 #include "shell/webview2_registration.hpp"
@@ -48,13 +49,23 @@ bool install_runtime(const fs::path& temp_folder) {
   return ran && shell::webview2_version().has_value();
 }
 
-void ensure_webview2(bool silent) {
-  if (shell::webview2_version()) return;
+std::optional<Error> registry_fault() {
+  for (const auto& place : shell::runtime_version_places) {
+    auto key = platform::open_key(place.root, place.key, platform::RegistryAccess::read);
+    if (!key && !key.error().is_not_found()) return std::move(key).error();
+  }
+  return std::nullopt;
+}
+
+Result<void> ensure_webview2(bool silent) {
+  if (shell::webview2_version()) return {};
+  if (auto fault = registry_fault()) return fail(std::move(*fault));
   if (!silent) integration::message_box(notice_text, platform::MessageIcon::information);
   const auto temp = platform::temp_folder();
-  if (temp && install_runtime(*temp)) return;
+  if (temp && install_runtime(*temp)) return {};
   integration::message_box(failure_text(), platform::MessageIcon::error);
   platform::exit_process(1);
+  return {};  // a test hook of exit_process returns
 }
 
 }  // namespace vantorin::webview_runtime

@@ -2,7 +2,10 @@
 // Making sure the WebView2 runtime is present before any window opens: when none is registered,
 // Microsoft's bootstrapper is downloaded with PowerShell, its signature checked, and run.
 
+#include "support/error.hpp"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +27,14 @@ std::string failure_text();
 // and answers whether both programs ended with 0 and a runtime is registered now.
 bool install_runtime(const std::filesystem::path& temp_folder);
 
-// Returns when a runtime is registered, at once or after the bootstrapper. Otherwise shows the
-// failure box (also when silent) and ends the process with code 1. `silent` leaves out the notice.
-void ensure_webview2(bool silent);
+// The error of a registry that cannot be read where the runtime is registered (a place that is
+// missing is no error), or none: a runtime that cannot be looked up is not a missing one.
+std::optional<Error> registry_fault();
+
+// Returns when a runtime is registered, at once or after the bootstrapper. When none is found
+// because the registry cannot be read, that error comes back and nothing is downloaded. Otherwise
+// shows the failure box (also when silent) and ends the process with code 1. `silent` leaves out
+// the notice.
+Result<void> ensure_webview2(bool silent);
 
 }  // namespace vantorin::webview_runtime

@@ -56,9 +56,25 @@ TEST_F(InstallRuntimeTest, ARegisteredRuntimeNeedsNothing) {
   testing::put_registry_value(shell::runtime_version_places[2].root, shell::runtime_version_places[2].key, "pv",
                               platform::encode_sz("120.0.1.2"));
   powershell_downloads();
-  ensure_webview2(true);  // returns: no box, no exit
+  EXPECT_TRUE(ensure_webview2(true));  // returns: no box, no exit
   EXPECT_TRUE(tools.calls("powershell").empty());
 }
+
+#ifndef _WIN32
+// A registry file that cannot be parsed is reported as what it is: nothing is downloaded, and the
+// error names the file.
+TEST_F(InstallRuntimeTest, AnUnreadableRegistryIsNoMissingRuntime) {
+  powershell_downloads();
+  testing::write_file(profile.registry_file, "{ not json");
+  const auto ensured = ensure_webview2(true);
+  ASSERT_FALSE(ensured);
+  EXPECT_EQ(ensured.error().chain(), "lendo o registro " + path_to_text(profile.registry_file) + ": JSON inválido");
+  EXPECT_TRUE(tools.calls("powershell").empty());
+  EXPECT_EQ(testing::read_file(profile.registry_file), "{ not json");
+}
+#endif
+
+TEST_F(InstallRuntimeTest, NoRegistryFaultWhereTheRuntimeIsSimplyMissing) { EXPECT_FALSE(registry_fault()); }
 
 TEST_F(InstallRuntimeTest, DownloadFailedMeansNoBootstrapper) {
   powershell_downloads(1);

@@ -104,13 +104,4 @@ void request_process_end(ProcessId pid) { send_signal(pid, SIGTERM); }
 
 void force_end_process_tree(ProcessId pid) { kill_trees({pid}); }
 
-void force_end_image(std::string_view image_name) {
-  const std::string wanted = to_lower(image_name);
-  std::vector<ProcessId> roots;
-  for (const auto& p : process_snapshot().value_or(std::vector<ProcessEntry>{})) {
-    if (!p.image_name.empty() && to_lower(p.image_name) == wanted) roots.push_back(p.pid);
-  }
-  kill_trees(roots);
-}
-
 }  // namespace vantorin::platform

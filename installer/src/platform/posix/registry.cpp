@@ -4,7 +4,8 @@
 // Key paths and value names compare without regard to case, as on Windows. A key exists when the
 // file names it, or names a key below it (as a parent key exists on Windows). Every change reads the
 // file, changes it and renames a new file over it, all under an exclusive lock on "<file>.lock";
-// a file that cannot be parsed is reported and never overwritten.
+// a file that cannot be parsed is reported and never overwritten. The file is parsed to a bounded
+// depth, so that nothing which walks the document (a copy, a comparison, a dump) recurses deeper.
 
 #include "platform/registry.hpp"
 #include "platform/registry_handle.hpp"
@@ -44,6 +45,10 @@ Result<fs::path> registry_file() {
   if (!profile) return std::unexpected(profile.error());
   return *profile / ".vantorin-registry.json";
 }
+
+// Arrays and objects nested deeper than this make the file unparsable. The registry's own shape is
+// four levels deep (section, key, value, its members); the rest leaves room for what others add.
+constexpr int max_document_depth = 64;
 
 Error unreadable(const fs::path& file, std::string reason) {
   return context(fmt::format("lendo o registro {}", path_to_text(file)), make_error(std::move(reason)));
@@ -86,7 +91,18 @@ Result<json> load(const fs::path& file) {
     if (bytes.error().is_not_found()) return json::object();
     return fail(context(fmt::format("lendo o registro {}", path_to_text(file)), bytes.error()));
   }
-  json doc = json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+  // The parser itself does not recurse; what lies past the limit is discarded as it is read, and
+  // the file counts as unparsable.
+  bool too_deep = false;
+  const auto within_depth = [&too_deep](int depth, json::parse_event_t, json&) {
+    if (depth <= max_document_depth) return true;
+    too_deep = true;
+    return false;
+  };
+  json doc = json::parse(*bytes, within_depth, /*allow_exceptions=*/false);
+  if (too_deep) {
+    return fail(unreadable(file, fmt::format("JSON aninhado além de {} níveis", max_document_depth)));
+  }
   if (doc.is_discarded()) return fail(unreadable(file, "JSON inválido"));
   if (!well_formed(doc)) return fail(unreadable(file, "formato de registro inválido"));
   return doc;

@@ -2,6 +2,7 @@
 
 #include "platform/registry.hpp"
 
+#include "support/text.hpp"
 #include "testing/sandbox.hpp"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,40 @@ TEST(RegistryFile, UnparsableFileIsReportedAndNeverOverwritten) {
     auto opened = open_key(RegistryRoot::current_user, "K", RegistryAccess::read);
     ASSERT_FALSE(opened) << content;
     EXPECT_TRUE(opened.error().message().starts_with("lendo o registro")) << opened.error().chain();
+    EXPECT_FALSE(create_key(RegistryRoot::current_user, "Other"));
+    EXPECT_FALSE(delete_tree(RegistryRoot::current_user, "K"));
+    EXPECT_EQ(testing::read_file(profile.registry_file), content);
+  }
+}
+
+// A value with a member of its own nested `depth` arrays deep: within the limit the file reads and
+// changes as any other (the member kept); past it the file cannot be parsed, whatever the depth,
+// and is never overwritten.
+TEST(RegistryFile, NestingPastTheLimitCannotBeParsed) {
+  testing::SandboxProfile profile;
+  const auto document = [](std::size_t depth) {
+    return R"({"HKCU": {"K": {"V": {"type": 1, "data": "", "extra": )" + std::string(depth, '[') +
+           std::string(depth, ']') + "}}}}";
+  };
+  struct Case {
+    std::size_t depth;
+    bool parses;
+  };
+  for (const auto& c : {Case{50, true}, Case{70, false}, Case{200'000, false}}) {
+    SCOPED_TRACE(c.depth);
+    const std::string content = document(c.depth);
+    testing::write_file(profile.registry_file, content);
+    auto opened = open_key(RegistryRoot::current_user, "K", RegistryAccess::read_write);
+    ASSERT_EQ(opened.has_value(), c.parses);
+    if (c.parses) {
+      ASSERT_TRUE(write_value(*opened, "W", {reg_dword, {1, 0, 0, 0}}));
+      const json doc = json::parse(testing::read_file(profile.registry_file));
+      const std::string nested = std::string(c.depth, '[') + std::string(c.depth, ']');
+      EXPECT_EQ(doc.at("HKCU").at("K").at("V").at("extra").dump(), nested);
+      continue;
+    }
+    const std::string error = opened.error().chain();
+    EXPECT_EQ(error, "lendo o registro " + path_to_text(profile.registry_file) + ": JSON aninhado além de 64 níveis");
     EXPECT_FALSE(create_key(RegistryRoot::current_user, "Other"));
     EXPECT_FALSE(delete_tree(RegistryRoot::current_user, "K"));
     EXPECT_EQ(testing::read_file(profile.registry_file), content);

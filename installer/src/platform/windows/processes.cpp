@@ -76,8 +76,4 @@ void force_end_process_tree(ProcessId pid) {
   run_taskkill({"/F", "/T", "/PID", std::to_string(pid)});
 }
 
-void force_end_image(std::string_view image_name) {
-  run_taskkill({"/F", "/T", "/IM", std::string(image_name)});
-}
-
 }  // namespace vantorin::platform
