@@ -1,47 +1,83 @@
 #pragma once
-// What the engine's COM objects share: reference counting and QueryInterface for one interface
-// (and the interfaces it derives from), registered event handlers, strings handed out with
-// CoTaskMemAlloc as the runtime hands them out, and held objects handed out and replaced.
+// What the engine's COM objects share: the object layout the runtime's interfaces have (the
+// interface pointer is the object's address, whose first field points to its table), reference
+// counting and QueryInterface, the table entries that call an object's member functions, registered
+// event handlers, strings handed out with CoTaskMemAlloc as the runtime hands them out, and held
+// objects handed out and replaced.
 
-#include "engine_abi.hpp"
+#include "engine_iids.hpp"
 #include "platform/windows/wide.hpp"
 
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace vantorin::test_engine {
 
-namespace wv = vantorin::shell::webview2;
+// The table entry of slot `Method`: called through an interface pointer `Face*` of the table's own
+// declaration, it calls that member function of the object behind it. It converts only to an
+// entry whose parameters are exactly the member function's, so each object's functions are checked
+// against the engine's declarations of the runtime's tables.
+template <auto Method>
+struct Slot;
+template <class Object, class Result, class... Args, Result (Object::*Method)(Args...)>
+struct Slot<Method> {
+  template <class Face>
+  static Result STDMETHODCALLTYPE call(Face* face, Args... args) {
+    return (reinterpret_cast<Object*>(face)->*Method)(args...);
+  }
+  template <class Face>
+  using Entry = Result(STDMETHODCALLTYPE*)(Face*, Args...);
+  template <class Face>
+  constexpr operator Entry<Face>() const {
+    return &call<Face>;
+  }
+};
+template <auto Method>
+inline constexpr Slot<Method> slot{};
 
-// Implements IUnknown for `Interface`; `also` lists the IIDs of the interfaces it derives from.
-template <class Interface>
-struct ComObject : Interface {
+// One object of the engine that implements `Interface` (and the interfaces it derives from, which
+// `Self::answers` lists): its first field is the interface, whose table is `Self::table`. Created
+// holding one reference; deleted as `Self` when the last one goes.
+template <class Self, class Interface>
+struct ComObject {
+  Interface face{&Self::table};
   std::atomic<ULONG> references{1};
 
-  virtual ~ComObject() = default;
-  virtual bool answers(REFIID iid) const { return iid == IID_IUnknown || iid == test_engine::iid<Interface>; }
+  Interface* pointer() { return &face; }
+  template <class Base>
+  Base* as() {
+    return reinterpret_cast<Base*>(&face);
+  }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+  bool answers(REFIID iid) const { return iid == IID_IUnknown || iid == test_engine::iid<Interface>; }
+
+  HRESULT QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
-    if (!answers(iid)) {
+    if (!static_cast<const Self*>(this)->answers(iid)) {
       *out = nullptr;
       return E_NOINTERFACE;
     }
-    *out = static_cast<Interface*>(this);
-    this->AddRef();
+    *out = &face;
+    AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-  ULONG STDMETHODCALLTYPE Release() override {
+  ULONG AddRef() { return ++references; }
+  ULONG Release() {
     const ULONG left = --references;
-    if (left == 0) delete this;
+    if (left == 0) delete static_cast<Self*>(this);
     return left;
   }
 };
+
+// The first three entries of every table.
+#define ENGINE_UNKNOWN_ENTRIES(Self) slot<&Self::QueryInterface>, slot<&Self::AddRef>, slot<&Self::Release>
+
+// An out pointer into the first 64 KiB, which Windows never maps: a value the host passed where the
+// runtime's slot takes a pointer (a slot the host has wrong). Recorded as {"host": "bad_pointer"}.
+bool null_page_pointer(const void* out, const char* method);
 
 // A string handed out through an LPWSTR* out parameter.
 inline HRESULT hand_out(std::wstring_view text, LPWSTR* out) {
@@ -54,20 +90,20 @@ inline HRESULT hand_out(std::wstring_view text, LPWSTR* out) {
   return S_OK;
 }
 
-// A held object (or null) handed out through an out parameter, with a reference of the caller's own.
-template <class Held, class Out>
-HRESULT hand_out_held(Held* held, Out** out) {
+// A held interface (or null) handed out through an out parameter, with a reference of the caller's own.
+template <class Held>
+HRESULT hand_out_held(Held* held, Held** out) {
   if (!out) return E_POINTER;
-  if (held) held->AddRef();
+  abi::add_ref(held);
   *out = held;
   return S_OK;
 }
 
-// Replaces a held object by `value` (either may be null), keeping a reference to the new one.
+// Replaces a held interface by `value` (either may be null), keeping a reference to the new one.
 template <class Held>
 HRESULT replace_held(Held*& held, Held* value) {
-  if (value) value->AddRef();
-  if (held) held->Release();
+  abi::add_ref(value);
+  abi::release(held);
   held = value;
   return S_OK;
 }
@@ -85,22 +121,22 @@ template <class Handler>
 struct Handlers {
   std::map<std::int64_t, Handler*> registered;
 
-  HRESULT add(Handler* handler, wv::EventToken* token, std::int64_t& next_token) {
+  HRESULT add(Handler* handler, wv::EventRegistrationToken* token, std::int64_t& next_token) {
     if (!handler || !token) return E_POINTER;
-    handler->AddRef();
+    abi::add_ref(handler);
     token->value = ++next_token;
     registered[token->value] = handler;
     return S_OK;
   }
-  HRESULT remove(wv::EventToken token) {
+  HRESULT remove(wv::EventRegistrationToken token) {
     const auto found = registered.find(token.value);
     if (found == registered.end()) return E_INVALIDARG;
-    found->second->Release();
+    abi::release(found->second);
     registered.erase(found);
     return S_OK;
   }
   void clear() {
-    for (auto& [token, handler] : registered) handler->Release();
+    for (auto& [token, handler] : registered) abi::release(handler);
     registered.clear();
   }
 };

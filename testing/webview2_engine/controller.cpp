@@ -31,116 +31,123 @@ HWND make_view_window(HWND parent) {
 
 json rect_json(const RECT& r) { return json::array({r.left, r.top, r.right, r.bottom}); }
 
-struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
+struct Controller final : ComObject<Controller, wv::ICoreWebView2Controller2> {
+  static const wv::ICoreWebView2Controller2Vtbl table;
   wv::ICoreWebView2* web_view = make_web_view();
   BOOL visible = TRUE;
   RECT bounds{};
   double zoom = 1.0;
-  wv::Color background{255, 255, 255, 255};
+  wv::COREWEBVIEW2_COLOR background{255, 255, 255, 255};
 
-  Controller() { engine().web_view = web_view; }
-  ~Controller() override {
+  Controller() {
+    engine().web_view = web_view;
+    engine().controller = as<wv::ICoreWebView2Controller>();
+  }
+  ~Controller() {
     if (engine().web_view == web_view) engine().web_view = nullptr;
-    web_view->Release();
+    if (engine().controller == as<wv::ICoreWebView2Controller>()) engine().controller = nullptr;
+    abi::release(web_view);
   }
 
-  bool answers(REFIID iid) const override {
+  bool answers(REFIID iid) const {
     return ComObject::answers(iid) || iid == test_engine::iid<wv::ICoreWebView2Controller>;
   }
 
-  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* out) override {
-    if (!out) return E_POINTER;
+  HRESULT get_IsVisible(BOOL* out) {
+    if (!out || null_page_pointer(out, "get_IsVisible")) return E_POINTER;
     *out = visible;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+  HRESULT put_IsVisible(BOOL value) {
     visible = value;
     record("visible", {{"value", value != FALSE}});
     if (engine().view) ShowWindow(engine().view, value ? SW_SHOWNA : SW_HIDE);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* out) override {
-    if (!out) return E_POINTER;
+  HRESULT get_Bounds(RECT* out) {
+    if (!out || null_page_pointer(out, "get_Bounds")) return E_POINTER;
     *out = bounds;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override {
+  HRESULT put_Bounds(RECT value) {
     bounds = value;
     record("bounds", {{"rect", rect_json(value)}});
     if (engine().view)
       MoveWindow(engine().view, value.left, value.top, value.right - value.left, value.bottom - value.top, FALSE);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* out) override {
-    if (!out) return E_POINTER;
+  HRESULT get_ZoomFactor(double* out) {
+    if (!out || null_page_pointer(out, "get_ZoomFactor")) return E_POINTER;
     *out = zoom;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double value) override {
+  HRESULT put_ZoomFactor(double value) {
     zoom = value;
     record("zoom", {{"value", value}});
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(wv::ICoreWebView2ZoomFactorChangedEventHandler* h,
-                                                  wv::EventToken* token) override {
+  HRESULT add_ZoomFactorChanged(wv::ICoreWebView2ZoomFactorChangedEventHandler* h,
+                                                  wv::EventRegistrationToken* token) {
     return hold_handler("ZoomFactorChanged", h, token);
   }
-  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(wv::EventToken token) override {
+  HRESULT remove_ZoomFactorChanged(wv::EventRegistrationToken token) {
     return engine().other_handlers.remove(token);
   }
-  HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT value, double factor) override {
+  HRESULT SetBoundsAndZoomFactor(RECT value, double factor) {
     put_ZoomFactor(factor);
     return put_Bounds(value);
   }
-  HRESULT STDMETHODCALLTYPE MoveFocus(wv::MoveFocusReason reason) override {
+  HRESULT MoveFocus(wv::COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
     record("move_focus", {{"reason", static_cast<int>(reason)}});
     if (engine().view) SetFocus(engine().view);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(wv::ICoreWebView2MoveFocusRequestedEventHandler* h,
-                                                   wv::EventToken* token) override {
+  HRESULT add_MoveFocusRequested(wv::ICoreWebView2MoveFocusRequestedEventHandler* h,
+                                                   wv::EventRegistrationToken* token) {
     return hold_handler("MoveFocusRequested", h, token);
   }
-  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(wv::EventToken token) override {
+  HRESULT remove_MoveFocusRequested(wv::EventRegistrationToken token) {
     return engine().other_handlers.remove(token);
   }
-  HRESULT STDMETHODCALLTYPE add_GotFocus(wv::ICoreWebView2FocusChangedEventHandler* h,
-                                         wv::EventToken* token) override {
+  HRESULT add_GotFocus(wv::ICoreWebView2FocusChangedEventHandler* h,
+                                         wv::EventRegistrationToken* token) {
     return hold_handler("GotFocus", h, token);
   }
-  HRESULT STDMETHODCALLTYPE remove_GotFocus(wv::EventToken token) override {
+  HRESULT remove_GotFocus(wv::EventRegistrationToken token) {
     return engine().other_handlers.remove(token);
   }
-  HRESULT STDMETHODCALLTYPE add_LostFocus(wv::ICoreWebView2FocusChangedEventHandler* h,
-                                          wv::EventToken* token) override {
+  HRESULT add_LostFocus(wv::ICoreWebView2FocusChangedEventHandler* h,
+                                          wv::EventRegistrationToken* token) {
     return hold_handler("LostFocus", h, token);
   }
-  HRESULT STDMETHODCALLTYPE remove_LostFocus(wv::EventToken token) override {
+  HRESULT remove_LostFocus(wv::EventRegistrationToken token) {
     return engine().other_handlers.remove(token);
   }
-  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(wv::ICoreWebView2AcceleratorKeyPressedEventHandler* h,
-                                                      wv::EventToken* token) override {
-    return hold_handler("AcceleratorKeyPressed", h, token);
+  HRESULT add_AcceleratorKeyPressed(wv::ICoreWebView2AcceleratorKeyPressedEventHandler* h,
+                                    wv::EventRegistrationToken* token) {
+    record("add_handler", {{"event", "AcceleratorKeyPressed"}});
+    if (!host_object_answers(h, "AcceleratorKeyPressed")) return E_NOINTERFACE;
+    return engine().accelerator_key_pressed.add(h, token, engine().next_token);
   }
-  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(wv::EventToken token) override {
-    return engine().other_handlers.remove(token);
+  HRESULT remove_AcceleratorKeyPressed(wv::EventRegistrationToken token) {
+    return engine().accelerator_key_pressed.remove(token);
   }
-  HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* out) override {
+  HRESULT get_ParentWindow(HWND* out) {
     if (!out) return E_POINTER;
     *out = engine().parent;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) override {
+  HRESULT put_ParentWindow(HWND parent) {
     record("parent_window");
     engine().parent = parent;
     if (engine().view) SetParent(engine().view, parent);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+  HRESULT NotifyParentWindowPositionChanged() {
     record("parent_moved");
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Close() override {
+  HRESULT Close() {
     record("close", {{"inside_callback", engine().raising > 0}});
     EngineState& state = engine();
     state.closed = true;
@@ -149,27 +156,57 @@ struct Controller final : ComObject<wv::ICoreWebView2Controller2> {
     state.navigation_starting.clear();
     state.new_window_requested.clear();
     state.process_failed.clear();
+    state.accelerator_key_pressed.clear();
     state.other_handlers.clear();
     if (state.view && IsWindow(state.view)) DestroyWindow(state.view);
     state.view = nullptr;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_CoreWebView2(wv::ICoreWebView2** out) override {
+  HRESULT get_CoreWebView2(wv::ICoreWebView2** out) {
     return hand_out_held(web_view, out);
   }
-  HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(wv::Color* out) override {
+  HRESULT get_DefaultBackgroundColor(wv::COREWEBVIEW2_COLOR* out) {
     if (!out) return E_POINTER;
     *out = background;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(wv::Color value) override {
-    record("background", {{"argb", json::array({value.a, value.r, value.g, value.b})}});
+  HRESULT put_DefaultBackgroundColor(wv::COREWEBVIEW2_COLOR value) {
     // The runtime takes only an opaque or a fully transparent colour.
-    if (value.a != 0 && value.a != 255) return E_INVALIDARG;
+    const bool accepted = value.A == 0 || value.A == 255;
+    record("background", {{"argb", json::array({value.A, value.R, value.G, value.B})}, {"accepted", accepted}});
+    if (!accepted) return E_INVALIDARG;
     background = value;
     return S_OK;
   }
+};
 
+const wv::ICoreWebView2Controller2Vtbl Controller::table{
+    ENGINE_UNKNOWN_ENTRIES(Controller),
+    slot<&Controller::get_IsVisible>,
+    slot<&Controller::put_IsVisible>,
+    slot<&Controller::get_Bounds>,
+    slot<&Controller::put_Bounds>,
+    slot<&Controller::get_ZoomFactor>,
+    slot<&Controller::put_ZoomFactor>,
+    slot<&Controller::add_ZoomFactorChanged>,
+    slot<&Controller::remove_ZoomFactorChanged>,
+    slot<&Controller::SetBoundsAndZoomFactor>,
+    slot<&Controller::MoveFocus>,
+    slot<&Controller::add_MoveFocusRequested>,
+    slot<&Controller::remove_MoveFocusRequested>,
+    slot<&Controller::add_GotFocus>,
+    slot<&Controller::remove_GotFocus>,
+    slot<&Controller::add_LostFocus>,
+    slot<&Controller::remove_LostFocus>,
+    slot<&Controller::add_AcceleratorKeyPressed>,
+    slot<&Controller::remove_AcceleratorKeyPressed>,
+    slot<&Controller::get_ParentWindow>,
+    slot<&Controller::put_ParentWindow>,
+    slot<&Controller::NotifyParentWindowPositionChanged>,
+    slot<&Controller::Close>,
+    slot<&Controller::get_CoreWebView2>,
+    slot<&Controller::get_DefaultBackgroundColor>,
+    slot<&Controller::put_DefaultBackgroundColor>,
 };
 
 }  // namespace
@@ -180,7 +217,7 @@ wv::ICoreWebView2Controller* make_controller(HWND parent) {
   state.closed = false;
   state.view = make_view_window(parent);
   ShowWindow(state.view, SW_SHOWNA);
-  return new Controller;
+  return (new Controller)->as<wv::ICoreWebView2Controller>();
 }
 
 }  // namespace vantorin::test_engine

@@ -3,7 +3,7 @@
 // published identifiers and never taken from the host's declarations: the engine answers and asks
 // with these, so an identifier the host has wrong is refused here as the runtime would refuse it.
 
-#include "shell/webview2/webview2_abi.hpp"
+#include "runtime_abi.hpp"
 
 #include <string>
 #include <string_view>
@@ -15,7 +15,8 @@
 
 namespace vantorin::test_engine {
 
-namespace wv = vantorin::shell::webview2;
+// The engine's own declarations of the runtime (runtime_abi.hpp), by a short name.
+namespace wv = abi;
 
 // "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" as an IID; anything else does not compile.
 consteval IID parse_iid(std::string_view text) {
@@ -44,11 +45,6 @@ consteval IID parse_iid(std::string_view text) {
 
 }  // namespace vantorin::test_engine
 
-namespace vantorin::shell::webview2 {
-// Declared by the engine alone (engine_abi.hpp), in the host's namespace as the others.
-struct ICoreWebView2HttpHeadersCollectionIterator;
-}  // namespace vantorin::shell::webview2
-
 namespace vantorin::test_engine {
 
 // One overload per interface; asking for an interface missing from the table does not compile.
@@ -64,6 +60,9 @@ ENGINE_IID(ICoreWebView2Controller, "4d00c0d1-9434-4eb6-8078-8697a560334f")
 ENGINE_IID(ICoreWebView2Controller2, "c979903e-d4ca-4228-92eb-47ee3fa96eab")
 ENGINE_IID(ICoreWebView2, "76eceacb-0462-4d94-ac83-423a6793775e")
 ENGINE_IID(ICoreWebView2Settings, "e562e4f0-d7fa-43ac-8d71-c05150499f00")
+ENGINE_IID(ICoreWebView2Settings2, "ee9a0f68-f46c-4e32-ac23-ef8cac224d2a")
+ENGINE_IID(ICoreWebView2Settings3, "fdb5ab74-af33-4854-84f0-0a631deb5eba")
+ENGINE_IID(ICoreWebView2AcceleratorKeyPressedEventArgs, "9f760f8a-fb79-42be-9990-7b56900fa9c7")
 ENGINE_IID(ICoreWebView2WebMessageReceivedEventHandler, "57213f19-00e6-49fa-8e07-898ea01ecbd2")
 ENGINE_IID(ICoreWebView2WebMessageReceivedEventArgs, "0f99a40c-e962-4207-9e92-e3d542eff849")
 ENGINE_IID(ICoreWebView2WebResourceRequestedEventHandler, "ab00b74c-15f1-4646-80e8-e76341d25d71")

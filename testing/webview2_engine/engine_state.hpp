@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace vantorin::test_engine {
 
 struct ResourceFilter {
   std::wstring uri_wildcard;
-  wv::WebResourceContext context;
+  wv::COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
 };
 
 struct EngineState {
@@ -23,6 +24,7 @@ struct EngineState {
   std::uint64_t next_navigation_id = 0;
 
   wv::ICoreWebView2* web_view = nullptr;  // the controller's web view, the sender of its events
+  wv::ICoreWebView2Controller* controller = nullptr;  // the sender of the controller's events
   HWND parent = nullptr;     // the window the host gave the controller
   HWND view = nullptr;       // the engine's child window in it, the web view's stand-in
   bool closed = false;       // the controller was closed
@@ -30,12 +32,19 @@ struct EngineState {
   std::wstring source;       // the current document's address
   std::vector<ResourceFilter> filters;
   std::map<std::string, bool> settings;  // every setting the host put, by name
+  // VANTORIN_TEST_ENGINE_MODE, a list of words: "no_settings3" plays a runtime older than
+  // ICoreWebView2Settings3; "hold_script_completions" keeps the completions of the host's document
+  // scripts until the test's "complete_held" command.
+  bool without_settings3 = false;
+  bool hold_script_completions = false;
+  std::vector<std::function<void()>> held_completions;
 
   Handlers<wv::ICoreWebView2WebMessageReceivedEventHandler> web_message_received;
   Handlers<wv::ICoreWebView2WebResourceRequestedEventHandler> web_resource_requested;
   Handlers<wv::ICoreWebView2NavigationStartingEventHandler> navigation_starting;
   Handlers<wv::ICoreWebView2NewWindowRequestedEventHandler> new_window_requested;
   Handlers<wv::ICoreWebView2ProcessFailedEventHandler> process_failed;
+  Handlers<wv::ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_pressed;
   Handlers<IUnknown> other_handlers;  // kinds the engine never raises; held until Close
 };
 
@@ -52,22 +61,24 @@ void record(std::string_view what, nlohmann::json fields = nlohmann::json::objec
 bool host_object_answers(IUnknown* object, REFIID own, std::string_view name, std::string_view handed_to);
 template <class Interface>
 bool host_object_answers(Interface* object, std::string_view handed_to) {
-  // Every interface of the runtime derives from IUnknown alone; some are incomplete types here.
-  return host_object_answers(reinterpret_cast<IUnknown*>(object), iid<Interface>,
+  return host_object_answers(abi::unknown(object), iid<Interface>,
                              interface_name<Interface>, handed_to);
 }
 
 // Holds a handler of a kind the engine never raises, until Close or its removal: recorded as
 // added, and refused as the runtime would when the handler does not answer for its interface.
 template <class Handler>
-HRESULT hold_handler(const char* event, Handler* handler, wv::EventToken* token) {
+HRESULT hold_handler(const char* event, Handler* handler, wv::EventRegistrationToken* token) {
   record("add_handler", {{"event", event}});
   if (!host_object_answers(handler, event)) return E_NOINTERFACE;
-  return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
+  return engine().other_handlers.add(abi::unknown(handler), token, engine().next_token);
 }
 
 // Runs the handler commands of the test (post, fetch, navigate, …) on the UI thread.
 void take_test_command(const nlohmann::json& command);
+
+// Reads VANTORIN_TEST_ENGINE_MODE into the state.
+void read_mode();
 
 // The environment, created by the export.
 wv::ICoreWebView2Environment* make_environment(std::wstring version);
@@ -91,6 +102,9 @@ bool start_navigation(const std::wstring& uri, bool user_initiated);
 // Whether `uri` matches a glob of AddWebResourceRequestedFilter: `*` any run, `?` one character,
 // `\*` and `\?` the characters themselves, over the whole address.
 bool wildcard_matches(std::wstring_view pattern, std::wstring_view uri);
+
+// {"op": "key", …}: a key pressed in the page, raised as AcceleratorKeyPressed.
+nlohmann::json press_key(const nlohmann::json& command);
 
 // The top-level window around the web view, read back with Win32 calls.
 nlohmann::json window_report();

@@ -5,6 +5,8 @@
 #include "engine_state.hpp"
 #include "ui_queue.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,51 +16,59 @@ namespace {
 
 using nlohmann::json;
 
-struct Environment final : ComObject<wv::ICoreWebView2Environment> {
+struct Environment final : ComObject<Environment, wv::ICoreWebView2Environment> {
+  static const wv::ICoreWebView2EnvironmentVtbl table;
   std::wstring version;
 
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-      HWND parent, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+  HRESULT CreateCoreWebView2Controller(HWND parent,
+                                       wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
     if (!handler) return E_POINTER;
     record("create_controller", {{"parent_is_window", IsWindow(parent) != FALSE}});
     if (!host_object_answers(handler, "CreateCoreWebView2Controller")) return E_NOINTERFACE;
     // The web view's window is in place before the call returns, as the runtime's is.
     wv::ICoreWebView2Controller* controller = IsWindow(parent) ? make_controller(parent) : nullptr;
-    handler->AddRef();
+    abi::add_ref(handler);
     post_to_ui([handler, controller, parent] {
       // A parent destroyed before completion aborts the creation.
       const bool alive = controller && IsWindow(parent);
-      handler->Invoke(alive ? S_OK : E_ABORT, alive ? controller : nullptr);
-      handler->Release();
-      if (controller) controller->Release();
+      handler->lpVtbl->Invoke(handler, alive ? S_OK : E_ABORT, alive ? controller : nullptr);
+      abi::release(handler);
+      abi::release(controller);
     });
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
-                                                      LPCWSTR headers,
-                                                      wv::ICoreWebView2WebResourceResponse** response) override {
+  HRESULT CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                    wv::ICoreWebView2WebResourceResponse** response) {
     if (!response) return E_POINTER;
     *response = make_response(content, status, reason ? reason : L"", headers);
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* out) override { return hand_out(version, out); }
+  HRESULT get_BrowserVersionString(LPWSTR* out) { return hand_out(version, out); }
 
-  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
-      wv::ICoreWebView2NewBrowserVersionAvailableEventHandler* handler, wv::EventToken* token) override {
-    if (!host_object_answers(handler, "NewBrowserVersionAvailable")) return E_NOINTERFACE;
-    return engine().other_handlers.add(reinterpret_cast<IUnknown*>(handler), token, engine().next_token);
+  HRESULT add_NewBrowserVersionAvailable(wv::ICoreWebView2NewBrowserVersionAvailableEventHandler* handler,
+                                         wv::EventRegistrationToken* token) {
+    return hold_handler("NewBrowserVersionAvailable", handler, token);
   }
-  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(wv::EventToken token) override {
+  HRESULT remove_NewBrowserVersionAvailable(wv::EventRegistrationToken token) {
     return engine().other_handlers.remove(token);
   }
 };
 
+const wv::ICoreWebView2EnvironmentVtbl Environment::table{
+    ENGINE_UNKNOWN_ENTRIES(Environment),
+    slot<&Environment::CreateCoreWebView2Controller>,
+    slot<&Environment::CreateWebResourceResponse>,
+    slot<&Environment::get_BrowserVersionString>,
+    slot<&Environment::add_NewBrowserVersionAvailable>,
+    slot<&Environment::remove_NewBrowserVersionAvailable>,
+};
+
 json read_text_option(wv::ICoreWebView2EnvironmentOptions* options,
-                      HRESULT (STDMETHODCALLTYPE wv::ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
+                      HRESULT(STDMETHODCALLTYPE* getter)(wv::ICoreWebView2EnvironmentOptions*, LPWSTR*)) {
   LPWSTR value = nullptr;
-  if (FAILED((options->*getter)(&value))) return "getter failed";
+  if (FAILED(getter(options, &value))) return "getter failed";
   if (!value) return nullptr;
   json text = text_of(value);
   CoTaskMemFree(value);
@@ -76,17 +86,17 @@ json read_options(IUnknown* given) {
                                    reinterpret_cast<void**>(&options))) ||
       !options)
     return "no ICoreWebView2EnvironmentOptions";
-  using Options = wv::ICoreWebView2EnvironmentOptions;
+  const wv::ICoreWebView2EnvironmentOptionsVtbl& read_from = *options->lpVtbl;
   BOOL sso = FALSE;
-  const HRESULT sso_result = options->get_AllowSingleSignOnUsingOSPrimaryAccount(&sso);
+  const HRESULT sso_result = read_from.get_AllowSingleSignOnUsingOSPrimaryAccount(options, &sso);
   json read = {
-      {"additional_browser_arguments", read_text_option(options, &Options::get_AdditionalBrowserArguments)},
-      {"language", read_text_option(options, &Options::get_Language)},
+      {"additional_browser_arguments", read_text_option(options, read_from.get_AdditionalBrowserArguments)},
+      {"language", read_text_option(options, read_from.get_Language)},
       {"target_compatible_browser_version",
-       read_text_option(options, &Options::get_TargetCompatibleBrowserVersion)},
+       read_text_option(options, read_from.get_TargetCompatibleBrowserVersion)},
       {"allow_single_sign_on", SUCCEEDED(sso_result) ? json(sso != FALSE) : json("getter failed")},
   };
-  options->Release();
+  abi::release(options);
   return read;
 }
 
@@ -103,20 +113,36 @@ std::wstring own_version() {
 
 }  // namespace
 
+void read_mode() {
+  const char* mode = std::getenv("VANTORIN_TEST_ENGINE_MODE");
+  const std::string words = mode ? mode : "";
+  auto has = [&](std::string_view word) {
+    for (std::size_t at = 0; at < words.size();) {
+      const std::size_t end = std::min(words.find(',', at), words.size());
+      if (std::string_view(words).substr(at, end - at) == word) return true;
+      at = end + 1;
+    }
+    return false;
+  };
+  engine().without_settings3 = has("no_settings3");
+  engine().hold_script_completions = has("hold_script_completions");
+}
+
 wv::ICoreWebView2Environment* make_environment(std::wstring version) {
   auto* environment = new Environment;
   environment->version = std::move(version);
-  return environment;
+  return environment->pointer();
 }
 
 }  // namespace vantorin::test_engine
 
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
     BOOL check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
-    vantorin::shell::webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    vantorin::test_engine::abi::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   using namespace vantorin::test_engine;
   if (!handler) return E_POINTER;
   engine().ui_thread = GetCurrentThreadId();
+  read_mode();
   start_ui_queue();
   connect_to_test(take_test_command);
   std::error_code ignored;
@@ -136,11 +162,11 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
            }()}});
   if (!host_object_answers(handler, "the creation export")) return E_NOINTERFACE;
   wv::ICoreWebView2Environment* environment = make_environment(own_version());
-  handler->AddRef();
+  abi::add_ref(handler);
   post_to_ui([handler, environment] {
-    handler->Invoke(S_OK, environment);
-    handler->Release();
-    environment->Release();
+    handler->lpVtbl->Invoke(handler, S_OK, environment);
+    abi::release(handler);
+    abi::release(environment);
   });
   return S_OK;
 }

@@ -6,12 +6,21 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+
 namespace vantorin::test_engine {
 
 std::string iid_text(REFIID iid) {
   return fmt::format("{:08x}-{:04x}-{:04x}-{:02x}{:02x}-{:02x}{:02x}{:02x}{:02x}{:02x}{:02x}", iid.Data1,
                      iid.Data2, iid.Data3, iid.Data4[0], iid.Data4[1], iid.Data4[2], iid.Data4[3],
                      iid.Data4[4], iid.Data4[5], iid.Data4[6], iid.Data4[7]);
+}
+
+bool null_page_pointer(const void* out, const char* method) {
+  const auto address = reinterpret_cast<std::uintptr_t>(out);
+  if (address == 0 || address >= 0x10000) return false;
+  record("bad_pointer", {{"method", method}, {"pointer", address}});
+  return true;
 }
 
 bool host_object_answers(IUnknown* object, REFIID own, std::string_view name, std::string_view handed_to) {

@@ -16,23 +16,31 @@ using HeaderList = std::vector<std::pair<std::wstring, std::wstring>>;
 
 bool same_name(const std::wstring& a, LPCWSTR b) { return b && lstrcmpiW(a.c_str(), b) == 0; }
 
-struct Iterator final : ComObject<wv::ICoreWebView2HttpHeadersCollectionIterator> {
+struct Iterator final : ComObject<Iterator, wv::ICoreWebView2HttpHeadersCollectionIterator> {
+  static const wv::ICoreWebView2HttpHeadersCollectionIteratorVtbl table;
   HeaderList headers;
   std::size_t at = 0;
-  HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) override {
+  HRESULT GetCurrentHeader(LPWSTR* name, LPWSTR* value) {
     if (at >= headers.size()) return E_FAIL;
     hand_out(headers[at].first, name);
     return hand_out(headers[at].second, value);
   }
-  HRESULT STDMETHODCALLTYPE get_HasCurrentHeader(BOOL* has) override {
+  HRESULT get_HasCurrentHeader(BOOL* has) {
     if (!has) return E_POINTER;
     *has = at < headers.size();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has_next) override {
+  HRESULT MoveNext(BOOL* has_next) {
     if (at < headers.size()) ++at;
     return get_HasCurrentHeader(has_next);
   }
+};
+
+const wv::ICoreWebView2HttpHeadersCollectionIteratorVtbl Iterator::table{
+    ENGINE_UNKNOWN_ENTRIES(Iterator),
+    slot<&Iterator::GetCurrentHeader>,
+    slot<&Iterator::get_HasCurrentHeader>,
+    slot<&Iterator::MoveNext>,
 };
 
 HRESULT iterate(const HeaderList& all, LPCWSTR only, wv::ICoreWebView2HttpHeadersCollectionIterator** out) {
@@ -40,7 +48,7 @@ HRESULT iterate(const HeaderList& all, LPCWSTR only, wv::ICoreWebView2HttpHeader
   auto* it = new Iterator;
   for (const auto& header : all)
     if (!only || same_name(header.first, only)) it->headers.push_back(header);
-  *out = it;
+  *out = it->pointer();
   return S_OK;
 }
 
@@ -58,96 +66,141 @@ HRESULT contains_header(const HeaderList& all, LPCWSTR name, BOOL* contains) {
   return S_OK;
 }
 
-struct ResponseHeaders final : ComObject<wv::ICoreWebView2HttpResponseHeaders> {
+struct ResponseHeaders final : ComObject<ResponseHeaders, wv::ICoreWebView2HttpResponseHeaders> {
+  static const wv::ICoreWebView2HttpResponseHeadersVtbl table;
   HeaderList headers;
-  HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) override {
+  HRESULT AppendHeader(LPCWSTR name, LPCWSTR value) {
     if (!name || !value) return E_INVALIDARG;
     headers.emplace_back(name, value);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override {
+  HRESULT Contains(LPCWSTR name, BOOL* contains) {
     return contains_header(headers, name, contains);
   }
-  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override { return find_header(headers, name, value); }
-  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name, wv::ICoreWebView2HttpHeadersCollectionIterator** it) override {
+  HRESULT GetHeader(LPCWSTR name, LPWSTR* value) { return find_header(headers, name, value); }
+  HRESULT GetHeaders(LPCWSTR name, wv::ICoreWebView2HttpHeadersCollectionIterator** it) {
     return iterate(headers, name, it);
   }
-  HRESULT STDMETHODCALLTYPE GetIterator(wv::ICoreWebView2HttpHeadersCollectionIterator** it) override {
+  HRESULT GetIterator(wv::ICoreWebView2HttpHeadersCollectionIterator** it) {
     return iterate(headers, nullptr, it);
   }
 };
 
-struct RequestHeaders final : ComObject<wv::ICoreWebView2HttpRequestHeaders> {
+const wv::ICoreWebView2HttpResponseHeadersVtbl ResponseHeaders::table{
+    ENGINE_UNKNOWN_ENTRIES(ResponseHeaders),
+    slot<&ResponseHeaders::AppendHeader>,
+    slot<&ResponseHeaders::Contains>,
+    slot<&ResponseHeaders::GetHeader>,
+    slot<&ResponseHeaders::GetHeaders>,
+    slot<&ResponseHeaders::GetIterator>,
+};
+
+struct RequestHeaders final : ComObject<RequestHeaders, wv::ICoreWebView2HttpRequestHeaders> {
+  static const wv::ICoreWebView2HttpRequestHeadersVtbl table;
   HeaderList headers;
-  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override { return find_header(headers, name, value); }
-  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name, wv::ICoreWebView2HttpHeadersCollectionIterator** it) override {
+  HRESULT GetHeader(LPCWSTR name, LPWSTR* value) { return find_header(headers, name, value); }
+  HRESULT GetHeaders(LPCWSTR name, wv::ICoreWebView2HttpHeadersCollectionIterator** it) {
     return iterate(headers, name, it);
   }
-  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override {
+  HRESULT Contains(LPCWSTR name, BOOL* contains) {
     return contains_header(headers, name, contains);
   }
-  HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR name, LPCWSTR value) override {
+  HRESULT SetHeader(LPCWSTR name, LPCWSTR value) {
     if (!name || !value) return E_INVALIDARG;
     RemoveHeader(name);
     headers.emplace_back(name, value);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR name) override {
+  HRESULT RemoveHeader(LPCWSTR name) {
     std::erase_if(headers, [name](const auto& header) { return same_name(header.first, name); });
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetIterator(wv::ICoreWebView2HttpHeadersCollectionIterator** it) override {
+  HRESULT GetIterator(wv::ICoreWebView2HttpHeadersCollectionIterator** it) {
     return iterate(headers, nullptr, it);
   }
 };
 
-struct Response final : ComObject<wv::ICoreWebView2WebResourceResponse> {
+const wv::ICoreWebView2HttpRequestHeadersVtbl RequestHeaders::table{
+    ENGINE_UNKNOWN_ENTRIES(RequestHeaders),
+    slot<&RequestHeaders::GetHeader>,
+    slot<&RequestHeaders::GetHeaders>,
+    slot<&RequestHeaders::Contains>,
+    slot<&RequestHeaders::SetHeader>,
+    slot<&RequestHeaders::RemoveHeader>,
+    slot<&RequestHeaders::GetIterator>,
+};
+
+struct Response final : ComObject<Response, wv::ICoreWebView2WebResourceResponse> {
+  static const wv::ICoreWebView2WebResourceResponseVtbl table;
   IStream* content = nullptr;
   ResponseHeaders* headers = new ResponseHeaders;
   int status = 200;
   std::wstring reason;
 
-  ~Response() override {
+  ~Response() {
     if (content) content->Release();
     headers->Release();
   }
-  HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override { return hand_out_held(content, out); }
-  HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override { return replace_held(content, value); }
-  HRESULT STDMETHODCALLTYPE get_Headers(wv::ICoreWebView2HttpResponseHeaders** out) override {
-    return hand_out_held(headers, out);
+  HRESULT get_Content(IStream** out) { return hand_out_held(content, out); }
+  HRESULT put_Content(IStream* value) { return replace_held(content, value); }
+  HRESULT get_Headers(wv::ICoreWebView2HttpResponseHeaders** out) {
+    return hand_out_held(headers->pointer(), out);
   }
-  HRESULT STDMETHODCALLTYPE get_StatusCode(int* out) override {
+  HRESULT get_StatusCode(int* out) {
     if (!out) return E_POINTER;
     *out = status;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_StatusCode(int value) override {
+  HRESULT put_StatusCode(int value) {
     status = value;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* out) override { return hand_out(reason, out); }
-  HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR value) override { return take_text(reason, value); }
+  HRESULT get_ReasonPhrase(LPWSTR* out) { return hand_out(reason, out); }
+  HRESULT put_ReasonPhrase(LPCWSTR value) { return take_text(reason, value); }
 };
 
-struct Request final : ComObject<wv::ICoreWebView2WebResourceRequest> {
+const wv::ICoreWebView2WebResourceResponseVtbl Response::table{
+    ENGINE_UNKNOWN_ENTRIES(Response),
+    slot<&Response::get_Content>,
+    slot<&Response::put_Content>,
+    slot<&Response::get_Headers>,
+    slot<&Response::get_StatusCode>,
+    slot<&Response::put_StatusCode>,
+    slot<&Response::get_ReasonPhrase>,
+    slot<&Response::put_ReasonPhrase>,
+};
+
+struct Request final : ComObject<Request, wv::ICoreWebView2WebResourceRequest> {
+  static const wv::ICoreWebView2WebResourceRequestVtbl table;
   std::wstring uri;
   std::wstring method = L"GET";
   IStream* content = nullptr;
   RequestHeaders* headers = new RequestHeaders;
 
-  ~Request() override {
+  ~Request() {
     if (content) content->Release();
     headers->Release();
   }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return hand_out(uri, out); }
-  HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR value) override { return take_text(uri, value); }
-  HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* out) override { return hand_out(method, out); }
-  HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR value) override { return take_text(method, value); }
-  HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override { return hand_out_held(content, out); }
-  HRESULT STDMETHODCALLTYPE put_Content(IStream* value) override { return replace_held(content, value); }
-  HRESULT STDMETHODCALLTYPE get_Headers(wv::ICoreWebView2HttpRequestHeaders** out) override {
-    return hand_out_held(headers, out);
+  HRESULT get_Uri(LPWSTR* out) { return hand_out(uri, out); }
+  HRESULT put_Uri(LPCWSTR value) { return take_text(uri, value); }
+  HRESULT get_Method(LPWSTR* out) { return hand_out(method, out); }
+  HRESULT put_Method(LPCWSTR value) { return take_text(method, value); }
+  HRESULT get_Content(IStream** out) { return hand_out_held(content, out); }
+  HRESULT put_Content(IStream* value) { return replace_held(content, value); }
+  HRESULT get_Headers(wv::ICoreWebView2HttpRequestHeaders** out) {
+    return hand_out_held(headers->pointer(), out);
   }
+};
+
+const wv::ICoreWebView2WebResourceRequestVtbl Request::table{
+    ENGINE_UNKNOWN_ENTRIES(Request),
+    slot<&Request::get_Uri>,
+    slot<&Request::put_Uri>,
+    slot<&Request::get_Method>,
+    slot<&Request::put_Method>,
+    slot<&Request::get_Content>,
+    slot<&Request::put_Content>,
+    slot<&Request::get_Headers>,
 };
 
 // One fetch in flight: answered once the handlers returned and every deferral completed.
@@ -160,9 +213,7 @@ struct Fetch {
   std::wstring uri;
   int handlers = 0;
 
-  ~Fetch() {
-    if (response) response->Release();
-  }
+  ~Fetch() { abi::release(response); }
 };
 
 std::string base64(const std::vector<std::uint8_t>& bytes) {
@@ -183,7 +234,8 @@ void answer_fetch(const std::shared_ptr<Fetch>& fetch) {
   if (fetch->answered || !fetch->handlers_done || fetch->pending_deferrals > 0) return;
   fetch->answered = true;
   json reply = {{"reply", fetch->id}, {"handlers", fetch->handlers}};
-  auto* response = static_cast<Response*>(fetch->response);
+  // Every response the host can set is one the engine made (CreateWebResourceResponse).
+  auto* response = reinterpret_cast<Response*>(fetch->response);
   if (!response) {
     reply["response"] = nullptr;
     record("fetch_answer", std::move(reply));
@@ -212,10 +264,11 @@ void answer_fetch(const std::shared_ptr<Fetch>& fetch) {
   record("fetch_answer", std::move(reply));
 }
 
-struct Deferral final : ComObject<wv::ICoreWebView2Deferral> {
+struct Deferral final : ComObject<Deferral, wv::ICoreWebView2Deferral> {
+  static const wv::ICoreWebView2DeferralVtbl table;
   std::shared_ptr<Fetch> fetch;
   bool completed = false;
-  HRESULT STDMETHODCALLTYPE Complete() override {
+  HRESULT Complete() {
     if (completed) return E_FAIL;
     completed = true;
     --fetch->pending_deferrals;
@@ -224,34 +277,49 @@ struct Deferral final : ComObject<wv::ICoreWebView2Deferral> {
   }
 };
 
-struct RequestedArgs final : ComObject<wv::ICoreWebView2WebResourceRequestedEventArgs> {
+const wv::ICoreWebView2DeferralVtbl Deferral::table{
+    ENGINE_UNKNOWN_ENTRIES(Deferral),
+    slot<&Deferral::Complete>,
+};
+
+struct RequestedArgs final : ComObject<RequestedArgs, wv::ICoreWebView2WebResourceRequestedEventArgs> {
+  static const wv::ICoreWebView2WebResourceRequestedEventArgsVtbl table;
   Request* request = nullptr;
   std::shared_ptr<Fetch> fetch;
-  wv::WebResourceContext context;
+  wv::COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
 
-  ~RequestedArgs() override { request->Release(); }
-  HRESULT STDMETHODCALLTYPE get_Request(wv::ICoreWebView2WebResourceRequest** out) override {
-    return hand_out_held(request, out);
+  ~RequestedArgs() { request->Release(); }
+  HRESULT get_Request(wv::ICoreWebView2WebResourceRequest** out) {
+    return hand_out_held(request->pointer(), out);
   }
-  HRESULT STDMETHODCALLTYPE get_Response(wv::ICoreWebView2WebResourceResponse** out) override {
+  HRESULT get_Response(wv::ICoreWebView2WebResourceResponse** out) {
     return hand_out_held(fetch->response, out);
   }
-  HRESULT STDMETHODCALLTYPE put_Response(wv::ICoreWebView2WebResourceResponse* value) override {
+  HRESULT put_Response(wv::ICoreWebView2WebResourceResponse* value) {
     return replace_held(fetch->response, value);
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(wv::ICoreWebView2Deferral** out) override {
+  HRESULT GetDeferral(wv::ICoreWebView2Deferral** out) {
     if (!out) return E_POINTER;
     auto* deferral = new Deferral;
     deferral->fetch = fetch;
     ++fetch->pending_deferrals;
-    *out = deferral;
+    *out = deferral->pointer();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_ResourceContext(wv::WebResourceContext* out) override {
+  HRESULT get_ResourceContext(wv::COREWEBVIEW2_WEB_RESOURCE_CONTEXT* out) {
     if (!out) return E_POINTER;
     *out = context;
     return S_OK;
   }
+};
+
+const wv::ICoreWebView2WebResourceRequestedEventArgsVtbl RequestedArgs::table{
+    ENGINE_UNKNOWN_ENTRIES(RequestedArgs),
+    slot<&RequestedArgs::get_Request>,
+    slot<&RequestedArgs::get_Response>,
+    slot<&RequestedArgs::put_Response>,
+    slot<&RequestedArgs::GetDeferral>,
+    slot<&RequestedArgs::get_ResourceContext>,
 };
 
 // "Name: value" lines, separated by line feeds (a carriage return before one is dropped).
@@ -280,7 +348,7 @@ wv::ICoreWebView2WebResourceResponse* make_response(IStream* content, int status
   response->status = status;
   response->reason = std::move(reason);
   if (header_block) response->headers->headers = parse_header_block(header_block);
-  return response;
+  return response->pointer();
 }
 
 // {"op": "fetch", "id", "uri", "method"?, "headers"?: [[name, value]…], "context"?}
@@ -288,11 +356,11 @@ void fetch_resource(const json& command) {
   auto fetch = std::make_shared<Fetch>();
   fetch->id = command.value("id", json());
   fetch->uri = platform::wide(command.value("uri", std::string()));
-  const auto context = static_cast<wv::WebResourceContext>(command.value("context", 1));
+  const auto context = static_cast<wv::COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(command.value("context", 1));
   EngineState& state = engine();
   bool caught = false;
   for (const auto& filter : state.filters) {
-    const bool context_matches = filter.context == wv::WebResourceContext::all || filter.context == context;
+    const bool context_matches = filter.context == wv::COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter.context == context;
     if (context_matches && wildcard_matches(filter.uri_wildcard, fetch->uri)) caught = true;
   }
   if (!caught) {
@@ -314,9 +382,9 @@ void fetch_resource(const json& command) {
   // A copy: a handler may remove itself while it runs.
   const auto handlers = state.web_resource_requested.registered;
   for (const auto& [token, handler] : handlers) {
-    handler->AddRef();
-    handler->Invoke(state.web_view, args);
-    handler->Release();
+    abi::add_ref(handler);
+    handler->lpVtbl->Invoke(handler, state.web_view, args->pointer());
+    abi::release(handler);
     ++fetch->handlers;
   }
   args->Release();

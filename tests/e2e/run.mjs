@@ -219,6 +219,20 @@ scenario('second-run-modify', async (sb) => {
   equal(lastRow(s, 'Comando do terminal (PATH)'), { status: 'skipped', detail: 'desmarcado', pct: null }, 'PATH row');
   assertInstalled(sb, dir, { desktop: true }); // an unchecked option removes nothing
   await assertRegistered(sb, dir, plan.app_version);
+
+  // A page loaded again after the run (a reload, a render process that came back) shows the run's
+  // end, not the welcome screen: the plan tells of the run as the page was told of it.
+  const { run } = (await driver.call('setup_plan')).ok;
+  equal(run.kind, 'install', "the plan's run");
+  equal(run.options.install_dir, platform.text(dir), "the run's folder");
+  equal(run.options.add_to_path, false, "the run's PATH choice");
+  equal(run.done, driver.events.find((e) => e.event === 'setup://done').payload, "the run's end");
+  equal(run.steps.find((st) => st.id === 'path'), { detail: 'desmarcado', id: 'path', status: 'skipped' }, 'the PATH step');
+  equal(run.steps.map((st) => st.id), ['webview2', 'git', 'claude', 'payload', 'shortcuts', 'path', 'registry'], 'the steps');
+  await page.reload();
+  await seeText(page, 'Vantorin instalado');
+  equal(await page.getByText('Modificar o Vantorin').count(), 0, 'welcome headlines after the reload');
+  await shot('done-after-reload');
   await finishAndExpectExit(page, driver, 'Concluir');
 });
 

@@ -11,19 +11,25 @@ import { Failure, WEBVIEW2_KEY, sleep } from '../e2e/harness.mjs';
 
 const CLIENT = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
 const CLIENT_STATE_KEY = `${String.raw`SOFTWARE\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
+// The machine's registration, in its 32-bit view, where the runtime's machine-wide updater writes.
+export const MACHINE_CLIENT_KEY = `${String.raw`HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\Clients`}\\${CLIENT}`;
+const MACHINE_CLIENT_STATE_KEY = `${String.raw`HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
 
-/** Writes the runtime's client key for the current user: its version ("pv") and, when given, the
- *  folder (a path of this host) that holds its version folders ("location"). */
-export function registerClient(platform, version, location) {
-  platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', version, '/f');
+/** Writes the runtime's client key for the current user (or, with `machine`, for the machine): its
+ *  version ("pv") and, when given, the folder (a path of this host) that holds its version folders
+ *  ("location"). */
+export function registerClient(platform, version, location, { machine = false } = {}) {
+  const key = machine ? MACHINE_CLIENT_KEY : `HKCU\\${WEBVIEW2_KEY}`;
+  platform.reg('add', key, '/v', 'pv', '/t', 'REG_SZ', '/d', version, '/f');
   if (location) {
-    platform.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'location', '/t', 'REG_SZ', '/d', platform.text(location), '/f');
+    platform.reg('add', key, '/v', 'location', '/t', 'REG_SZ', '/d', platform.text(location), '/f');
   }
 }
 
-/** Writes the runtime's client state for the current user: its version folder (a path of this host). */
-export function registerClientState(platform, folder) {
-  platform.reg('add', `HKCU\\${CLIENT_STATE_KEY}`, '/v', 'EBWebView', '/t', 'REG_SZ', '/d', platform.text(folder), '/f');
+/** Writes the runtime's client state for the current user (or the machine): its version folder. */
+export function registerClientState(platform, folder, { machine = false } = {}) {
+  const key = machine ? MACHINE_CLIENT_STATE_KEY : `HKCU\\${CLIENT_STATE_KEY}`;
+  platform.reg('add', key, '/v', 'EBWebView', '/t', 'REG_SZ', '/d', platform.text(folder), '/f');
 }
 
 /** Registers the engine's runtime-shaped folder in the prefix for the current user: the client
@@ -35,8 +41,9 @@ export function registerRuntime(platform, runtimeRoot, version) {
 }
 
 export function unregisterRuntime(platform) {
-  platform.reg('delete', `HKCU\\${WEBVIEW2_KEY}`, '/f');
-  platform.reg('delete', `HKCU\\${CLIENT_STATE_KEY}`, '/f');
+  for (const key of [`HKCU\\${WEBVIEW2_KEY}`, `HKCU\\${CLIENT_STATE_KEY}`, MACHINE_CLIENT_KEY, MACHINE_CLIENT_STATE_KEY]) {
+    platform.reg('delete', key, '/f');
+  }
 }
 
 export class Setup {
@@ -155,7 +162,9 @@ export class Setup {
     const posted = await this.post({ id, cmd, args }, source);
     if (posted.handlers === 0) throw new Failure(`no WebMessageReceived handler took ${cmd}`);
     const answer = await this.waitRecord(`the answer to ${cmd}`,
-      (r) => r.host === 'post_json' && r.message?.id === id, { timeoutMs, from });
+      (r) => (r.host === 'post_json' && r.message?.id === id) || r.host === 'post_string', { timeoutMs, from });
+    // The page's bridge takes parsed messages only: a string never reaches it.
+    if (answer.host === 'post_string') throw new Failure(`the answer to ${cmd} was posted as a string: ${answer.text}`);
     return answer.message;
   }
 

@@ -2,18 +2,20 @@
 // The Windows program's window under Wine, run against the WebView2 test engine: the test plays
 // the page through the engine (web messages, resource requests, navigations, a close request)
 // and checks what the host does: the window it shows, the page it serves, the calls it answers,
-// the events it sends, the folder dialog, a whole installation and the process's end.
+// the events it sends, the folder dialog, a whole installation and the process's end. Then each
+// test build with one fault in the host's declarations runs the scenario that must fail it.
 //
 //   node tests/webview2/run.mjs <Windows build folder> <log folder>
 //
-// WEBVIEW2_ONLY=<scenario,…> runs only those scenarios; VANTORIN_UI_DIST names the embedded page
-// when it is not the build's own. Prints "N passed, M failed" last.
+// WEBVIEW2_ONLY=<scenario,…> runs only those scenarios and the fault builds that must fail them
+// ("mutations": every fault build); VANTORIN_UI_DIST names the embedded page when it is not the
+// build's own. Prints "N passed, M failed" last.
 
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Failure, UNINSTALL_KEY, WEBVIEW2_KEY, WinePlatform, check, equal, root, sleep, waitFor } from '../e2e/harness.mjs';
-import { Setup, registerClient, registerClientState, registerRuntime, unregisterRuntime } from './engine.mjs';
+import { MACHINE_CLIENT_KEY, Setup, registerClient, registerClientState, registerRuntime, unregisterRuntime } from './engine.mjs';
 
 const [buildArg, logsArg] = process.argv.slice(2);
 if (!buildArg || !logsArg) {
@@ -26,8 +28,17 @@ const program = path.join(build, 'installer/programs/vantorin-setup.exe');
 const runtimeRoot = path.join(build, 'testing/webview2_engine/runtime');
 const runtimeVersion = fs.readdirSync(path.join(runtimeRoot, 'EdgeWebView/Application'))[0];
 const platform = new WinePlatform(program, path.join(build, 'wine-run'));
-// The same program with one byte of one of its host's interface identifiers flipped.
-const flippedProgram = path.join(build, 'installer/src/shell/webview2/vantorin-setup-flipped-iid.exe');
+// Test builds of the same program whose host has one fault that only the runtime would notice
+// (installer/src/shell/webview2/CMakeLists.txt): one byte of one interface identifier flipped, and
+// the faults below, each of which must fail the scenario named with it.
+const variant = (name) => path.join(build, `installer/src/shell/webview2/vantorin-setup-${name}.exe`);
+const flippedProgram = variant('flipped-iid');
+const MUTATIONS = [
+  { name: 'swapped-post', scenario: 'calls', fault: 'PostWebMessageAsJson and PostWebMessageAsString in each other\'s slots' },
+  { name: 'swapped-visible', scenario: 'window', fault: 'get_IsVisible and put_IsVisible in each other\'s slots' },
+  { name: 'missing-controller-slot', scenario: 'window', fault: 'a controller method missing, every later slot one too early' },
+  { name: 'colour-rgba', scenario: 'window', fault: 'the colour in R, G, B, A order, with an opaque colour' },
+];
 const boxReader = path.join(build, 'testing/webview2_engine/vantorin-read-message-box.exe');
 // The page the build embedded, found as its configuration finds it: VANTORIN_UI_DIST, else the
 // source tree's ui/dist when the page was built, else the small page of the tests.
@@ -50,8 +61,9 @@ const scenarios = [];
 const scenario = (name, run) => scenarios.push({ name, run });
 let current;
 
-async function start(sb, args = []) {
-  const setup = await Setup.start(platform, sb, program, args, { DISPLAY: process.env.DISPLAY });
+async function start(sb, args = [], env = {}) {
+  const setup = await Setup.start(platform, sb, current.program ?? program, [...args, ...(current.args ?? [])],
+    { DISPLAY: process.env.DISPLAY, ...env });
   current.setups.push(setup);
   await setup.connection();
   return setup;
@@ -97,7 +109,7 @@ function checkDelay(ms, what) {
 
 /** The message box with that caption, read inside Wine while it is shown, then dismissed with the
  *  keyboard as a user would: {caption, text (its message), icon (whether it shows one)}. */
-async function messageBox(caption = 'Vantorin Setup', timeoutMs = 60000) {
+async function messageBox(caption = 'Vantorin Setup', timeoutMs = 60000, whileShown = async () => {}) {
   const reader = spawn(platform.emulator, [boxReader, caption, String(timeoutMs)],
     { env: { ...process.env, WINEDEBUG: '-all' }, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
@@ -110,6 +122,7 @@ async function messageBox(caption = 'Vantorin Setup', timeoutMs = 60000) {
     icon: statics.some((c) => c.icon) };
   const showing = () => xdotool('search', '--onlyvisible', '--name', `^${caption}$`);
   await waitFor(`the box "${caption}" on the display`, () => showing().length > 0, 20000);
+  await whileShown();
   // A key pressed the moment the box maps can be lost: pressed again until the box goes.
   for (let tries = 0; tries < 10 && showing().length; tries++) {
     xdotool('windowactivate', '--sync', showing()[0], 'key', 'Return');
@@ -140,11 +153,14 @@ scenario('window', async (sb) => {
   check(setup.records.slice(0, navigate).some((r) => r.host === 'add_filter' && r.uri.startsWith(`${origin}/`)),
     `no resource filter for ${origin} before the navigation`);
   const off = settings(setup);
-  for (const name of ['AreDevToolsEnabled', 'AreDefaultContextMenusEnabled', 'IsZoomControlEnabled', 'IsStatusBarEnabled']) {
+  for (const name of ['AreDevToolsEnabled', 'AreDefaultContextMenusEnabled', 'IsZoomControlEnabled', 'IsStatusBarEnabled',
+    'AreBrowserAcceleratorKeysEnabled']) {
     equal(off[name], false, `setting ${name}`);
   }
+  // Transparent black, as A, R, G, B, and taken by the runtime.
   const background = setup.hostCalls('background').at(-1);
-  check(background && background.argb[0] === 0, `default background colour not transparent: ${JSON.stringify(background)}`);
+  check(background?.accepted && JSON.stringify(background.argb) === '[0,0,0,0]',
+    `default background colour not transparent or refused: ${JSON.stringify(background)}`);
 
   await setup.listen('app://closing');
   let seen = (await setup.command('inspect')).window;
@@ -175,6 +191,7 @@ scenario('window', async (sb) => {
     check(icon.pixels.blue > all / 2, `${which} is not the blue icon: ${JSON.stringify(icon)}`);
   }
   check(seen.view?.visible, 'the web view is not visible in the shown window');
+  check(setup.hostCalls('visible').at(-1)?.value === true, 'the host did not make the web view visible');
   equal([seen.view.bounds.width, seen.view.bounds.height], [win.client.width, win.client.height],
     'web view bounds against the window client area');
   fs.writeFileSync(path.join(logs, 'window-inspect.json'), JSON.stringify(seen, null, 2));
@@ -441,6 +458,11 @@ scenario('runtime-registry', async (sb) => {
   };
   const state = (folder) => registerClientState(platform, folder);
   const client = (version, location) => registerClient(platform, version, location);
+  // The machine-wide runtime, in the machine's 32-bit view.
+  const machine = (folder, version) => {
+    registerClientState(platform, folder, { machine: true });
+    registerClient(platform, version, undefined, { machine: true });
+  };
   const shapes = [
     { name: 'only the client state', arrange: () => { state(versionFolder('121.0.2277.83')); client('121.0.2277.83'); },
       shows: '121.0.2277.83' },
@@ -451,6 +473,23 @@ scenario('runtime-registry', async (sb) => {
       versionFolder('119.0.2151.97');
       client('119.0.2151.97', application);
     }, shows: '121.0.2277.83' },
+    { name: 'only the machine', arrange: () => machine(versionFolder('121.0.2277.83'), '121.0.2277.83'),
+      shows: '121.0.2277.83' },
+    { name: 'the machine without the client DLL, the user good', arrange: () => {
+      machine(versionFolder('121.0.2277.83', false), '121.0.2277.83');
+      state(versionFolder('119.0.2151.97'));
+      client('119.0.2151.97');
+    }, shows: '119.0.2151.97' },
+    { name: 'both good: the machine wins', arrange: () => {
+      machine(versionFolder('121.0.2277.83'), '121.0.2277.83');
+      state(versionFolder('119.0.2151.97'));
+      client('119.0.2151.97');
+    }, shows: '121.0.2277.83' },
+    { name: 'the machine below the floor, the user good', arrange: () => {
+      machine(versionFolder('85.0.564.40'), '85.0.564.40');
+      state(versionFolder('119.0.2151.97'));
+      client('119.0.2151.97');
+    }, shows: '119.0.2151.97' },
     { name: 'a version below the floor', arrange: () => { state(versionFolder('85.0.564.40')); client('85.0.564.40'); },
       says: 'o runtime do WebView2 85.0.564.40 é antigo demais: é preciso a versão 86.0.616.0 ou mais nova' },
     { name: 'a folder without the client DLL', arrange: () => { state(versionFolder('120.0.2210.91', false)); client('120.0.2210.91'); },
@@ -460,8 +499,9 @@ scenario('runtime-registry', async (sb) => {
     unregisterRuntime(platform);
     fs.rmSync(application, { recursive: true, force: true });
     shape.arrange();
-    const registered = platform.reg('query', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv');
-    check(registered.ok, `${shape.name}: the version is not registered`);
+    const registered = platform.reg('query', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv').ok ||
+      platform.reg('query', MACHINE_CLIENT_KEY, '/v', 'pv').ok;
+    check(registered, `${shape.name}: the version is not registered`);
     const setup = await Setup.start(platform, sb, program, [], { DISPLAY: process.env.DISPLAY });
     current.setups.push(setup);
     if (shape.shows) {
@@ -498,6 +538,58 @@ scenario('silent-fatal-error', async (sb) => {
   check(setup.stderr.includes('a biblioteca do runtime do WebView2 não existe'), `standard error: ${setup.stderr}`);
 });
 
+// A runtime too old for ICoreWebView2Settings3: the host stops the browser's reload and history
+// keys itself, through the controller's AcceleratorKeyPressed, and lets every other key through.
+scenario('browser-keys', async (sb) => {
+  const setup = await start(sb, [], { VANTORIN_TEST_ENGINE_MODE: 'no_settings3' });
+  check(!('AreBrowserAcceleratorKeysEnabled' in settings(setup)), 'a setting of ICoreWebView2Settings3 was put');
+  equal(settings(setup).AreDefaultContextMenusEnabled, false, 'setting AreDefaultContextMenusEnabled');
+  check(setup.records.some((r) => r.host === 'add_handler' && r.event === 'AcceleratorKeyPressed'),
+    'no AcceleratorKeyPressed handler without ICoreWebView2Settings3');
+  const VK = { F5: 0x74, R: 0x52, LEFT: 0x25, RIGHT: 0x27, C: 0x43, F: 0x46 };
+  const keys = [
+    { name: 'F5', key: VK.F5, handled: true },
+    { name: 'Ctrl+F5', key: VK.F5, ctrl: true, handled: true },
+    { name: 'Ctrl+R', key: VK.R, ctrl: true, handled: true },
+    { name: 'Ctrl+Shift+R', key: VK.R, ctrl: true, shift: true, handled: true },
+    { name: 'Alt+Left', key: VK.LEFT, alt: true, handled: true },
+    { name: 'Alt+Right', key: VK.RIGHT, alt: true, handled: true },
+    { name: 'Ctrl+C', key: VK.C, ctrl: true, handled: false },
+    { name: 'Alt+R', key: VK.R, alt: true, handled: false },
+    { name: 'F5 released', key: VK.F5, up: true, handled: false },
+  ];
+  for (const { name, handled, ...key } of keys) {
+    const pressed = await setup.command('key', key);
+    check(pressed.handlers > 0, `${name}: no AcceleratorKeyPressed handler took it`);
+    equal(pressed.handled, handled, `${name}: marked handled`);
+  }
+  check(!setup.hostCalls('reload').length, 'the page was reloaded');
+});
+
+// A completion of the runtime after the window is gone, while the fatal error's box is shown: the
+// host has ended and does nothing with it; the program ends with the error as it would without it.
+scenario('late-completion', async (sb) => {
+  const BROWSER_PROCESS_EXITED = 0;
+  const setup = await Setup.start(platform, sb, program, [],
+    { DISPLAY: process.env.DISPLAY, VANTORIN_TEST_ENGINE_MODE: 'hold_script_completions' });
+  current.setups.push(setup);
+  await setup.waitRecord('the first page script', (r) => r.host === 'add_script');
+  const failed = await setup.command('process_failed', { kind: BROWSER_PROCESS_EXITED });
+  check(failed.handlers > 0, 'no ProcessFailed handler');
+  let late;
+  const box = await messageBox('Vantorin Setup', 60000, async () => {
+    check(setup.records.some((r) => r.host === 'view_destroyed'), 'the window is not gone while the box shows');
+    late = await setup.command('complete_held');
+  });
+  check(box.text.includes('o processo do WebView2 terminou'), `the error box says: ${box.text}`);
+  check(late.completed > 0, `no completion was held: ${JSON.stringify(late)}`);
+  const completed = setup.records.find((r) => r.host === 'script_completed');
+  equal(completed?.window_alive, false, 'the window when the late completion came');
+  await expectExit(setup, 101, 'after the late completion');
+  const after = setup.records.filter((r) => r.t > completed.t && !['reply', 'view_destroyed'].includes(r.host));
+  check(!after.length, `the host acted on the late completion: ${JSON.stringify(after.slice(0, 3))}`);
+});
+
 function xdotool(...args) {
   const r = spawnSync('xdotool', args, { encoding: 'utf8' });
   return (r.stdout ?? '').split('\n').filter(Boolean);
@@ -505,30 +597,60 @@ function xdotool(...args) {
 
 // ---- run ----
 
+/** Runs one scenario with the checks that hold for every run; throws what failed. */
+async function runChecked(run, sb) {
+  await run(sb);
+  for (const setup of current.setups) {
+    // The host calls the web view from its UI thread only; the engine marks every other call.
+    const off = setup.records.find((r) => r.off_ui_thread);
+    check(!off, `the host called the web view off its UI thread: ${JSON.stringify(off)}`);
+    // The web view is never torn down inside one of the host's own event handlers.
+    const inside = setup.records.find((r) => r.inside_callback);
+    check(!inside, `the web view was torn down inside a runtime callback: ${JSON.stringify(inside)}`);
+    // Every object the host handed over answered its own interface and IUnknown.
+    const refused = setup.records.find((r) => r.host === 'refused_interface');
+    check(!refused || current.refusalsExpected, `an object of the host refused an interface: ${JSON.stringify(refused)}`);
+    // The page's bridge takes parsed messages only.
+    const string = setup.records.find((r) => r.host === 'post_string');
+    check(!string, `the host posted a string, which the page drops: ${JSON.stringify(string)}`);
+    const pointer = setup.records.find((r) => r.host === 'bad_pointer');
+    check(!pointer, `the host passed a pointer into the null page: ${JSON.stringify(pointer)}`);
+  }
+}
+
+// Each scenario against the program, then each fault's test build against the scenario it must fail.
+const runs = [
+  ...scenarios.map(({ name, run }) => ({ name, run })),
+  ...MUTATIONS.map(({ name, scenario: failing, fault }) => ({
+    name: `mutation-${name}`,
+    selectedBy: [failing, 'mutations'],
+    async run(sb) {
+      const program = variant(name);
+      check(fs.existsSync(program), `the test build is missing: ${program}`);
+      // Silent: a fatal error of the faulty host ends it at once instead of waiting in a box.
+      Object.assign(current, { program, args: ['--silent'] });
+      const { run: body } = scenarios.find((s) => s.name === failing);
+      const outcome = await runChecked(body, sb).then(() => null, (err) => err);
+      check(outcome, `a host with ${fault} passed the scenario ${failing}`);
+      current.note = `${fault}: ${failing} failed: ${String(outcome.message ?? outcome).split('\n')[0].slice(0, 200)}`;
+    },
+  })),
+];
+
 const only = (process.env.WEBVIEW2_ONLY ?? '').split(',').filter(Boolean);
 let passed = 0;
 let failed = 0;
-for (const { name, run } of scenarios) {
-  if (only.length && !only.includes(name)) continue;
+for (const { name, run, selectedBy = [] } of runs) {
+  if (only.length && !only.includes(name) && !selectedBy.some((n) => only.includes(n))) continue;
   const started = Date.now();
   const sb = platform.sandbox(`webview2-${name}`);
   registerRuntime(platform, runtimeRoot, runtimeVersion);
   current = { name, setups: [] };
   try {
-    await run(sb);
-    // The host calls the web view from its UI thread only; the engine marks every other call.
-    for (const setup of current.setups) {
-      const off = setup.records.find((r) => r.off_ui_thread);
-      check(!off, `the host called the web view off its UI thread: ${JSON.stringify(off)}`);
-      // The web view is never torn down inside one of the host's own event handlers.
-      const inside = setup.records.find((r) => r.inside_callback);
-      check(!inside, `the web view was torn down inside a runtime callback: ${JSON.stringify(inside)}`);
-      // Every object the host handed over answered its own interface and IUnknown.
-      const refused = setup.records.find((r) => r.host === 'refused_interface');
-      check(!refused || current.refusalsExpected, `an object of the host refused an interface: ${JSON.stringify(refused)}`);
-    }
+    if (name.startsWith('mutation-')) await run(sb);
+    else await runChecked(run, sb);
     passed++;
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)${current.note ? `: ${current.note}` : ''}`);
   } catch (err) {
     failed++;
     console.log(`FAIL ${name}: ${err instanceof Failure ? err.message : err.stack}`);

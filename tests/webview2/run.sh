@@ -24,6 +24,8 @@ cleanup() {
 trap cleanup EXIT INT TERM
 start_desktop "$logs" || { echo "Xvfb did not start" >&2; exit 1; }
 "$build/wine-run" --init
+# A program that crashes ends at once (its scenario fails) instead of waiting in Wine's crash dialog.
+"$build/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
 only=${2:-${WEBVIEW2_ONLY:-}}
 failed=0
 WEBVIEW2_ONLY=$only node "$here/run.mjs" "$build" "$logs" || failed=1

@@ -190,6 +190,7 @@ const plan = (over = {}) => ({
   webview2: '131.0.2903.70',
   origin: null,
   app_running: false,
+  run: null,
   ...over,
 });
 const removalPlan = plan({
@@ -566,6 +567,32 @@ const scenarios = [
       await visible(page, 'linha 121 ', false);
       const kept = await page.locator('[data-testid=log-view] > div').count();
       check(kept === 500, `log keeps ${kept} lines, expected 500`);
+      // Scrolled back into the middle, the line under the reader stays put while the oldest lines
+      // leave and new ones come (the view keeps its place itself: no engine's scroll anchoring).
+      const underReader = () =>
+        view.evaluate((el) => {
+          const row = [...el.children].find((r) => r.offsetTop + r.offsetHeight > el.scrollTop);
+          return { text: row.lastElementChild.textContent, offset: row.offsetTop - el.scrollTop };
+        });
+      check((await view.evaluate((el) => getComputedStyle(el).overflowAnchor)) === 'none', 'the log should not rely on scroll anchoring');
+      await view.evaluate((el) => (el.scrollTop = el.scrollHeight / 2 + 5));
+      await page.waitForTimeout(100);
+      const before = await underReader();
+      for (let round = 0; round < 3; round++) {
+        await page.evaluate(
+          ([t0, round]) => {
+            for (let i = 0; i < 25; i++)
+              window.__emit('setup://log', { line: `mais ${round}-${i}`, step: 'git', stream: 'stdout', ts: t0 + i });
+          },
+          [T0, round],
+        );
+        await visible(page, `mais ${round}-24`);
+        const now = await underReader();
+        check(
+          now.text === before.text && Math.abs(now.offset - before.offset) <= 1,
+          `the line under the reader moved: ${JSON.stringify(before)} → ${JSON.stringify(now)}`,
+        );
+      }
       await view.evaluate((el) => (el.scrollTop = el.scrollHeight));
       await page.waitForFunction(() => {
         const el = document.querySelector('[data-testid=log-view]');
@@ -612,7 +639,13 @@ const scenarios = [
       // The text block scrolls to its last warning; the buttons stay where they are.
       const text = page.locator('[data-testid=done-text]');
       check(await text.evaluate((el) => el.scrollHeight > el.clientHeight), 'the text block should scroll at this length');
+      // It shows that it scrolls: its bottom edge fades until the end is reached.
+      const fade = () => text.evaluate((el) => [el.hasAttribute('data-more-above'), el.hasAttribute('data-more-below'), getComputedStyle(el).maskImage]);
+      const [, below, mask] = await fade();
+      check(below && mask.includes('gradient'), `the text block should fade at its bottom edge (${below}, ${mask})`);
       await text.evaluate((el) => (el.scrollTop = el.scrollHeight));
+      await page.waitForFunction(() => !document.querySelector('[data-testid=done-text]').hasAttribute('data-more-below'));
+      check((await fade())[0], 'scrolled to its end, the text block should fade at its top edge');
       await visible(page, 'O verificador do próprio app pode concluir o que faltou.');
       await fitsWindow(page);
       await page.getByRole('button', { name: 'Abrir Vantorin' }).click();
@@ -666,6 +699,63 @@ const scenarios = [
       check(!(await page.getByLabel('Atalho na Área de trabalho').isChecked()), 'the unticked option should stay unticked');
       await page.getByRole('button', { name: 'Alterar…' }).click();
       await visible(page, 'D:\\Apps\\Vantorin');
+      await page.waitForTimeout(300);
+    },
+  },
+  {
+    name: '19-loaded-during-run',
+    bridge: true,
+    answers: installAnswers(
+      plan({
+        deps: deps({ node: null, gh: null }),
+        run: {
+          kind: 'install',
+          // every option ticked: nine rows
+          options: {
+            install_dir: plan().default_dir,
+            ...Object.fromEntries(['desktop_shortcut', 'add_to_path', 'kill_running', 'install_node', 'install_gh'].map((k) => [k, true])),
+          },
+          steps: ['webview2', 'git', 'claude', 'node', 'gh', 'payload', 'shortcuts', 'path'].map((id) =>
+            step(id, 'ok', id === 'webview2' ? 'já presente' : null),
+          ).concat([step('registry', 'running')]),
+          progress: [{ msg: null, pct: 100, step: 'payload' }],
+          done: null,
+          error: null,
+        },
+      }),
+    ),
+    async run(page) {
+      // The page was loaded (a reload, a render process that came back) while the run went on: it
+      // shows the run, with its last row in view inside the row list, and no welcome screen.
+      await settled(page);
+      await visible(page, 'Instalando o Vantorin');
+      await hidden(page, 'Bem-vindo ao Vantorin');
+      await visible(page, '93%'); // 8 finished of 9, the ninth running: 8.35 / 9
+      const seen = await page.evaluate(() => {
+        const list = document.querySelector('[data-testid=step-rows]');
+        const row = [...list.children].at(-1).getBoundingClientRect();
+        const box = list.getBoundingClientRect();
+        return { scrolled: list.scrollTop, inside: row.top >= box.top - 0.5 && row.bottom <= box.bottom + 0.5 };
+      });
+      check(seen.scrolled > 0 && seen.inside, `the running row should be in view in its list (${JSON.stringify(seen)})`);
+      // The browser's reload and history keys are cancelled by the page.
+      await page.evaluate(() => {
+        window.__stayed = true;
+        window.__keys = [];
+        window.addEventListener('keydown', (e) => {
+          if (!['Control', 'Shift', 'Alt'].includes(e.key)) window.__keys.push([e.key, e.defaultPrevented]);
+        });
+      });
+      for (const key of ['F5', 'Control+r', 'Control+Shift+R', 'Alt+ArrowLeft']) await page.keyboard.press(key);
+      await page.waitForTimeout(300);
+      const after = await page.evaluate(() => ({ stayed: window.__stayed === true, keys: window.__keys }));
+      check(after.stayed, 'the page was loaded again');
+      check(after.keys.length === 4 && after.keys.every(([, prevented]) => prevented), `keys: ${JSON.stringify(after.keys)}`);
+      await visible(page, 'Instalando o Vantorin');
+      await emit(page, 'setup://log', log(0, 'depois do recarregamento', 'info', 'registry'));
+      await visible(page, 'depois do recarregamento');
+      const c = await calls(page);
+      check(!c.some((x) => x.cmd === 'start_install'), 'no second run should be started');
       await page.waitForTimeout(300);
     },
   },

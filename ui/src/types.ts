@@ -49,7 +49,26 @@ export interface SetupPlan {
   webview2: string | null;
   origin: string | null;
   app_running: boolean;
+  /** The run this setup program has started, as the page was told of it, or null before any. */
+  run: RunRecord | null;
 }
+
+/**
+ * A run as the native side recorded what it sent: a page loaded while it goes on (or after it
+ * ended) shows it from here and follows its events from then on.
+ */
+export type RunRecord = (
+  | { kind: 'install'; options: InstallOptions }
+  | { kind: 'removal'; options: UninstallOptions }
+) & {
+  /** The last "setup://step" of each step that reported, in the order they first did. */
+  steps: StepEvent[];
+  /** The last "setup://progress" of each step that reported one. */
+  progress: ProgressEvent[];
+  done: DoneEvent | null;
+  /** The last "setup://error", if the run failed. */
+  error: ErrorEvent | null;
+};
 
 export interface UpdateInfo {
   version: string;

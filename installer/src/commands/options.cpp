@@ -114,4 +114,14 @@ Result<UninstallOptions> uninstall_options_from_json(const json& value) {
   return fail(invalid_type(value, "struct UninstallOptions"));
 }
 
+nlohmann::ordered_json to_json(const InstallOptions& options) {
+  return {{"install_dir", options.install_dir},     {"desktop_shortcut", options.desktop_shortcut},
+          {"add_to_path", options.add_to_path},     {"kill_running", options.kill_running},
+          {"install_node", options.install_node},   {"install_gh", options.install_gh}};
+}
+
+nlohmann::ordered_json to_json(const UninstallOptions& options) {
+  return {{"remove_user_data", options.remove_user_data}};
+}
+
 }  // namespace vantorin::commands

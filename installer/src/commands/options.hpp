@@ -27,4 +27,8 @@ Result<std::string> decode_string(const nlohmann::json& value);
 Result<InstallOptions> install_options_from_json(const nlohmann::json& value);
 Result<UninstallOptions> uninstall_options_from_json(const nlohmann::json& value);
 
+// The JSON forms the page sends, keys in their declared order.
+nlohmann::ordered_json to_json(const InstallOptions& options);
+nlohmann::ordered_json to_json(const UninstallOptions& options);
+
 }  // namespace vantorin::commands

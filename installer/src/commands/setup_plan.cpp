@@ -33,7 +33,8 @@ ordered_json to_json(const SetupPlan& plan) {
           {"deps", std::move(deps)},
           {"webview2", optional_text(plan.webview2)},
           {"origin", optional_text(plan.origin)},
-          {"app_running", plan.app_running}};
+          {"app_running", plan.app_running},
+          {"run", plan.run ? events::to_json(*plan.run) : ordered_json(nullptr)}};
 }
 
 RunningScan find_running_app(std::filesystem::path scan_folder) {
@@ -64,6 +65,9 @@ asio::awaitable<Result<SetupPlan>> setup_plan(SharedState state, Result<payload:
   plan.app_running = scan->app_running;
   plan.webview2 = shell::webview2_version();
   if (state->origin) plan.origin = path_to_text(*state->origin);
+  // Read last, after the page's subscriptions (requested before the plan) are in place: what the
+  // record lacks reaches the page as events.
+  plan.run = events::last_run();
   co_return plan;
 }
 

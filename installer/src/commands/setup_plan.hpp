@@ -1,15 +1,17 @@
 #pragma once
 // What this run will do, as the page asks for it at start: mode, the version carried, the folder
 // to propose, the installation found, the prerequisites, the WebView2 runtime and whether the app
-// is running. It only reads.
+// is running, and the run this process has started, if any. It only reads.
 
 #include "commands/dispatcher.hpp"
 #include "deps/dep_status.hpp"
+#include "events/run_record.hpp"
 #include "integration/uninstall_entry.hpp"
 #include "payload/header.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ struct SetupPlan {
   std::optional<std::string> webview2;
   std::optional<std::string> origin;
   bool app_running = false;
+  // The run started in this process, as the page has been told of it, or none: a page loaded
+  // during (or after) a run shows that run instead of the first screen.
+  std::shared_ptr<const events::RunRecord> run;
 };
 
 nlohmann::ordered_json to_json(const integration::ExistingInstall& existing);

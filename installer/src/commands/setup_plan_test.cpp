@@ -30,7 +30,17 @@ TEST(SetupPlanJson, FieldsInTheirOrderAndNullsWritten) {
             R"("existing":{"dir":"D:\\Apps\\Vantorin","version":"1.2.0","fix":0},)"
             R"("deps":[{"id":"git","found":true,"version":"git version 2.50.0","path":"C:\\Git\\cmd\\git.exe"},)"
             R"({"id":"gh","found":false,"version":null,"path":null}],)"
-            R"("webview2":null,"origin":null,"app_running":false})");
+            R"("webview2":null,"origin":null,"app_running":false,"run":null})");
+
+  plan.existing.reset();
+  plan.deps.clear();
+  plan.run = std::make_shared<const events::RunRecord>(events::RunRecord{
+      events::RunKind::removal, {{"remove_user_data", true}}, {}, {}, std::nullopt, std::nullopt});
+  const auto json = to_json(plan);
+  EXPECT_EQ(std::prev(json.end()).key(), "run");  // the last key, after those the page has always read
+  EXPECT_EQ(json["run"].dump(),
+            R"({"kind":"removal","options":{"remove_user_data":true},"steps":[],"progress":[],)"
+            R"("done":null,"error":null})");
 }
 
 TEST(SetupPlan, ProposesTheExistingFolderAndReportsTheOrigin) {

@@ -2,6 +2,7 @@
 
 #include "commands/args.hpp"
 #include "commands/flag_guard.hpp"
+#include "events/run_record.hpp"
 #include "install/install_pipeline.hpp"
 #include "integration/app_folder.hpp"
 #include "integration/app_processes.hpp"
@@ -55,6 +56,7 @@ Result<void> start_install(const shell::AppHandle& app, const SharedState& state
     std::lock_guard guard(state->install_dir_lock);
     state->install_dir = text_to_path(options.install_dir);
   }
+  events::begin_run(events::RunKind::install, to_json(options));
   runtime::spawn(install_task(app, std::move(*busy), std::move(options)));
   return {};
 }
@@ -68,6 +70,7 @@ Result<void> start_uninstall(const shell::AppHandle& app, const SharedState& sta
   auto busy = take_flag(state, &SetupState::busy);
   if (!busy) return fail("remoção já em andamento");
   if (state->updating.load()) return fail(std::string(update_running_text));
+  events::begin_run(events::RunKind::removal, to_json(options));
   runtime::spawn(uninstall_task(app, std::move(*busy), std::move(dir), options.remove_user_data));
   return {};
 }

@@ -1,5 +1,6 @@
 #include "commands/start_commands.hpp"
 
+#include "events/run_record.hpp"
 #include "integration/app_folder.hpp"
 #include "shell/memory/memory_host.hpp"
 #include "support/text.hpp"
@@ -115,6 +116,34 @@ TEST_F(StartInstall, AcceptedRunKeepsTheFolderAsTypedAndReleasesTheFlag) {
   wait_until_idle(state);
 }
 
+// A page loaded during a run learns it from its record: an accepted start begins the record with the
+// options as the page sent them (keys in their order), a refused one leaves the last run's as it was.
+TEST_F(StartInstall, AnAcceptedStartBeginsTheRunsRecordARefusedOneLeavesIt) {
+  options.install_node = true;
+  ASSERT_TRUE(start_install(app, state, options, app_header()));
+  wait_until_idle(state);
+  const auto run = events::last_run();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->kind, events::RunKind::install);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : run->options.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"install_dir", "desktop_shortcut", "add_to_path", "kill_running",
+                                            "install_node", "install_gh"}));
+  EXPECT_EQ(run->options["install_dir"], options.install_dir);
+  EXPECT_EQ(run->options["install_node"], true);
+  // The run reported its steps and its end, and the record holds them.
+  ASSERT_FALSE(run->steps.empty());
+  EXPECT_EQ(run->steps.front()["id"], "webview2");
+  EXPECT_TRUE(run->done || run->error);
+
+  const auto recorded = events::to_json(*run).dump();
+  InstallOptions blank = options;
+  blank.install_dir = "";
+  ASSERT_FALSE(start_install(app, state, blank, app_header()));
+  ASSERT_TRUE(events::last_run());
+  EXPECT_EQ(events::to_json(*events::last_run()).dump(), recorded);
+}
+
 // The task a start command runs gives the flag back however the pipeline ends; here a fault inside
 // it (the first event throws) is reported to the page and the next call is accepted.
 TEST_F(StartInstall, TheTaskReleasesTheFlagAfterAnInternalFault) {
@@ -152,6 +181,11 @@ TEST(StartUninstall, NeedsAnOriginThatIsAnInstallationAndOneRunAtATime) {
   ASSERT_TRUE(start_uninstall(app, state, {false}));
   wait_until_idle(state);
   EXPECT_EQ(shell::memory::events(app).back().name, "setup://done");
+  const auto run = events::last_run();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->kind, events::RunKind::removal);
+  EXPECT_EQ(run->options.dump(), R"({"remove_user_data":false})");
+  EXPECT_TRUE(run->done);
 
   // A fault inside the removal: reported, and the flag is free again.
   testing::write_file(install / "uninstall.exe", "setup");

@@ -1,6 +1,7 @@
 #include "events/emit.hpp"
 
 #include "events/event_names.hpp"
+#include "events/run_record.hpp"
 #include "support/text.hpp"
 
 #include <fmt/format.h>
@@ -98,8 +99,12 @@ void emit_event(const MaybeApp& app, std::string_view name, json payload) {
   (void)shell::emit(*app, name, payload);
 }
 
+// The run's record is updated before the event leaves (events/run_record.hpp), and only for an
+// event that goes to a page.
 void emit_step(const MaybeApp& app, StepId id, StepStatus status, std::optional<std::string> detail) {
-  emit_event(app, step_event, step_payload(id, status, detail));
+  auto payload = step_payload(id, status, detail);
+  if (app) record_step(payload);
+  emit_event(app, step_event, std::move(payload));
 }
 
 std::uint64_t log_timestamp_ms(std::chrono::system_clock::time_point now) {
@@ -133,17 +138,23 @@ void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
 
 void emit_progress(const MaybeApp& app, StepId id, std::optional<double> pct,
                    std::optional<std::string> msg) {
-  emit_event(app, progress_event, progress_payload(id, pct, msg));
+  auto payload = progress_payload(id, pct, msg);
+  if (app) record_progress(payload);
+  emit_event(app, progress_event, std::move(payload));
 }
 
 void emit_done(const MaybeApp& app, std::string_view install_dir, std::uint64_t elapsed_ms,
                const std::vector<std::string>& warnings) {
-  emit_event(app, done_event, done_payload(install_dir, elapsed_ms, warnings));
+  auto payload = done_payload(install_dir, elapsed_ms, warnings);
+  if (app) record_done(payload);
+  emit_event(app, done_event, std::move(payload));
 }
 
 void emit_error(const MaybeApp& app, StepId id, std::string_view message,
                 const std::vector<std::string>& log_tail) {
-  emit_event(app, error_event, error_payload(id, message, log_tail));
+  auto payload = error_payload(id, message, log_tail);
+  if (app) record_error(payload);
+  emit_event(app, error_event, std::move(payload));
 }
 
 void fail_step(const MaybeApp& app, StepId id, Error error) {

@@ -2,6 +2,8 @@
 // The emitters of the progress events. Each builds one payload (keys in byte order) and sends it to
 // every listener through the application; without an application (the silent removal) the event
 // is dropped. No emitter reports a failure: an event that cannot be delivered is lost quietly.
+// The step, progress, done and error events sent to a page also update the run's record
+// (events/run_record.hpp), from which a page loaded during the run learns where it stands.
 
 #include "events/step.hpp"
 #include "shell/shell.hpp"

@@ -55,4 +55,25 @@ describe('DoneScreen', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Fechar' }));
     expect(onClose).toHaveBeenCalled();
   });
+
+  it('text that scrolls shows it: the edges past which there is more fade, and stop fading at the ends', () => {
+    render(<DoneScreen mode="install" done={done({ warnings: ['a', 'b'] })} onLaunch={() => {}} onClose={() => {}} />);
+    const text = screen.getByTestId('done-text');
+    expect(text.className).toContain('scroll-fade');
+    let top = 0;
+    let content = 100; // it fits
+    Object.defineProperty(text, 'clientHeight', { configurable: true, get: () => 100 });
+    Object.defineProperty(text, 'scrollHeight', { configurable: true, get: () => content });
+    Object.defineProperty(text, 'scrollTop', { configurable: true, get: () => top });
+    const edges = (scrolledTo: number) => {
+      top = scrolledTo;
+      fireEvent.scroll(text);
+      return [text.hasAttribute('data-more-above'), text.hasAttribute('data-more-below')];
+    };
+    expect(edges(0)).toEqual([false, false]);
+    content = 300;
+    expect(edges(0)).toEqual([false, true]);
+    expect(edges(100)).toEqual([true, true]);
+    expect(edges(200)).toEqual([true, false]);
+  });
 });

@@ -12,6 +12,34 @@ function rowsToDraw(viewHeight: number): number {
   return Math.ceil(viewHeight / ROW_PX) + SPARE_ROWS;
 }
 
+/**
+ * The row at the top of a scrolled-back view: its line's number, how far its top edge lies below
+ * the view's, and the view's scroll position when this was read.
+ */
+interface Anchor {
+  seq: number;
+  offset: number;
+  scrollTop: number;
+}
+
+/** The first row not wholly above the view's top edge (rows lie in order, so a halving search). */
+function anchorAt(view: HTMLElement): Anchor | null {
+  const rows = view.children;
+  const top = view.scrollTop;
+  let lo = 0;
+  let hi = rows.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    const row = rows[mid] as HTMLElement;
+    if (row.offsetTop + row.offsetHeight <= top) lo = mid + 1;
+    else hi = mid;
+  }
+  const row = rows[lo] as HTMLElement | undefined;
+  const seq = Number(row?.dataset.seq);
+  if (!row || !Number.isFinite(seq)) return null;
+  return { seq, offset: row.offsetTop - top, scrollTop: top };
+}
+
 interface LogRowProps {
   line: LogLine;
   /** The room, in px, kept above this row for the older ones that are not drawn. */
@@ -22,7 +50,7 @@ interface LogRowProps {
 // when the room kept above them changes.
 const LogRow = memo(function LogRow({ line, above }: LogRowProps) {
   return (
-    <div className="flex gap-2" style={above > 0 ? { marginTop: above } : undefined}>
+    <div className="flex gap-2" data-seq={line.seq} style={above > 0 ? { marginTop: above } : undefined}>
       <span className="shrink-0 text-faint">{line.time}</span>
       <span className="min-w-0 whitespace-pre-wrap wrap-anywhere" style={{ color: logColor(line.stream) }}>
         {line.line}
@@ -45,7 +73,7 @@ export function LogView({ logs }: { logs: LogLine[] }) {
   const [following, setFollowing] = useState(true);
   const [drawn, setDrawn] = useState(() => rowsToDraw(480));
   const rowHeight = useRef(ROW_PX);
-  const anchor = useRef<{ seq: number; offset: number } | null>(null);
+  const anchor = useRef<Anchor | null>(null);
 
   const undrawn = following ? Math.max(0, logs.length - drawn) : 0;
   const rows = undrawn > 0 ? logs.slice(undrawn) : logs;
@@ -54,24 +82,28 @@ export function LogView({ logs }: { logs: LogLine[] }) {
     const el = ref.current;
     if (!el) return;
     follow.current = shouldFollow(el.scrollHeight, el.scrollTop, el.clientHeight);
-    if (follow.current === following) return;
-    if (!follow.current && undrawn > 0) {
-      const top = el.firstElementChild as HTMLElement;
-      anchor.current = { seq: rows[0].seq, offset: top.offsetTop - el.scrollTop };
-    }
-    setFollowing(follow.current);
+    anchor.current = follow.current ? null : anchorAt(el);
+    if (follow.current !== following) setFollowing(follow.current);
   };
 
   // After every batch of lines added (also when the oldest leave as the newest arrive), a
-  // following view goes to the bottom: one layout per batch, not per line.
+  // following view goes to the bottom: one layout per batch, not per line. A view scrolled back
+  // puts the row that was at its top back where it was, however much was dropped above it (or
+  // drawn above it, once every row is): the height removed is measured, not left to the engine's
+  // scroll anchoring, which WebKitGTK does not have. A reader who scrolled since keeps that too.
   useLayoutEffect(() => {
     const el = ref.current;
     if (!el) return;
     const kept = anchor.current;
-    anchor.current = null;
-    const index = kept ? rows.findIndex((l) => l.seq === kept.seq) : -1;
-    if (kept && index >= 0) el.scrollTop = (el.children[index] as HTMLElement).offsetTop - kept.offset;
-    else if (follow.current) el.scrollTop = el.scrollHeight;
+    if (!follow.current && kept) {
+      const index = rows.findIndex((l) => l.seq === kept.seq);
+      const moved = el.scrollTop - kept.scrollTop;
+      // A row dropped from under the reader: the oldest lines kept are the ones that followed it.
+      el.scrollTop = index >= 0 ? (el.children[index] as HTMLElement).offsetTop - kept.offset + moved : 0;
+      anchor.current = anchorAt(el);
+    } else if (follow.current) {
+      el.scrollTop = el.scrollHeight;
+    }
     if (undrawn > 0) {
       const first = el.firstElementChild as HTMLElement;
       const last = el.lastElementChild as HTMLElement;
@@ -96,7 +128,10 @@ export function LogView({ logs }: { logs: LogLine[] }) {
       onScroll={onScroll}
       data-testid="log-view"
       className={
-        'min-h-0 flex-1 overflow-y-auto rounded-(--r-ctl) border border-hairline bg-[rgba(7,8,12,0.8)] ' +
+        'relative min-h-0 flex-1 overflow-y-auto rounded-(--r-ctl) border border-hairline bg-[rgba(7,8,12,0.8)] ' +
+        // The rows' offsets are measured from the view itself, and it keeps the reader's place on
+        // its own in every engine (see above).
+        '[overflow-anchor:none] ' +
         // Its size comes from the screen, never from its lines: what changes inside is laid out alone.
         '[contain:strict] ' +
         'px-2.5 py-2 font-mono text-[10.5px] leading-[1.65] [font-variant-ligatures:none]'

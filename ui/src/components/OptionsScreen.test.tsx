@@ -5,6 +5,12 @@ import { OptionsScreen } from './OptionsScreen';
 
 const flush = () => act(async () => {});
 
+/** How the test ends the open folder dialog. */
+interface Settle {
+  answer(folder: string | null): void;
+  fail(err: unknown): void;
+}
+
 describe('OptionsScreen', () => {
   const box = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
 
@@ -93,6 +99,36 @@ describe('OptionsScreen', () => {
     expect(screen.getByTitle(folder)).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Instalar agora' }));
     expect(onInstall.mock.calls[0][0].install_dir).toBe(folder);
+  });
+
+  it.each([
+    ['a folder', (settle: Settle) => settle.answer('D:\\Apps'), 'D:\\Apps\\Vantorin'],
+    ['a cancel', (settle: Settle) => settle.answer(null), 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin'],
+    ['a failure', (settle: Settle) => settle.fail('x'), 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin'],
+  ])('a double click on "Alterar…" opens one dialog; the button is disabled until %s answers it', async (_, end, folder) => {
+    const settle = {} as Settle;
+    const b = install(
+      makeBridge({
+        pick_install_dir: () =>
+          new Promise((resolve, rejected) => Object.assign(settle, { answer: resolve, fail: rejected })),
+      }),
+    );
+    render(<OptionsScreen plan={makePlan()} onBack={() => {}} onInstall={() => {}} />);
+    const change = screen.getByRole('button', { name: 'Alterar…' }) as HTMLButtonElement;
+    fireEvent.click(change);
+    fireEvent.click(change);
+    await flush();
+    expect(b.callsOf('pick_install_dir')).toHaveLength(1);
+    expect(change.disabled).toBe(true);
+    fireEvent.click(change);
+    expect(b.callsOf('pick_install_dir')).toHaveLength(1);
+
+    await act(async () => end(settle));
+    expect(change.disabled).toBe(false);
+    expect(screen.getByTitle(folder)).toBeTruthy();
+    fireEvent.click(change);
+    await flush();
+    expect(b.callsOf('pick_install_dir')).toHaveLength(2);
   });
 
   it('"Voltar" calls onBack', () => {

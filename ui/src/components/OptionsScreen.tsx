@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { CircleCheck, CircleDashed, FolderOpen } from 'lucide-react';
 import { pickInstallDir } from '../commands';
 import {
@@ -98,13 +98,25 @@ export function OptionsScreen({ plan, initial, onBack, onInstall }: OptionsScree
   const [c, setC] = useState<OptionChoices>(() => (initial ? choicesFromOptions(plan, initial) : initialChoices(plan)));
   const set = (patch: Partial<OptionChoices>) => setC((prev) => ({ ...prev, ...patch }));
 
+  // One folder dialog at a time: "Alterar…" is disabled while its dialog is open, and a second
+  // click that comes before the button is drawn disabled finds the dialog already asked for.
+  const [picking, setPicking] = useState(false);
+  const pickOpen = useRef(false);
   const pick = () => {
+    if (pickOpen.current) return;
+    pickOpen.current = true;
+    setPicking(true);
+    const closed = () => {
+      pickOpen.current = false;
+      setPicking(false);
+    };
     pickInstallDir().then(
       (answer) => {
+        closed();
         const folder = folderFromPick(answer);
         if (folder !== null) set({ folder });
       },
-      () => {},
+      closed,
     );
   };
 
@@ -128,7 +140,9 @@ export function OptionsScreen({ plan, initial, onBack, onInstall }: OptionsScree
           <FolderOpen size={13} className="shrink-0 text-acc" />
           <span className="min-w-0 truncate font-mono text-[11px] text-ink-2">{c.folder}</span>
         </div>
-        <SecondaryButton onClick={pick}>Alterar…</SecondaryButton>
+        <SecondaryButton onClick={pick} disabled={picking}>
+          Alterar…
+        </SecondaryButton>
       </div>
 
       <div className="anim-rise grid grid-cols-2 gap-2" style={delay(80)}>

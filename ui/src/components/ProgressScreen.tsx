@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useLayoutEffect, useMemo, useRef } from 'react';
 import { overallPercent } from '../logic';
 import type { LogFeed } from '../hooks/useLog';
 import type { RunError } from '../state/flow';
@@ -21,8 +21,26 @@ export interface ProgressScreenProps {
 
 const STRIP_BUTTON = 'shrink-0 px-3! py-1.5! text-[11.5px]!';
 
+/**
+ * Scrolls the row list, and only it, as little as shows the row at `index` whole: nine rows do not
+ * fit its 240 px, and the step that runs is the one to see.
+ */
+function scrollRowIntoView(list: HTMLElement, index: number): void {
+  const row = list.children[index] as HTMLElement | undefined;
+  if (!row) return;
+  const top = row.offsetTop;
+  const bottom = top + row.offsetHeight;
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (bottom > list.scrollTop + list.clientHeight) list.scrollTop = bottom - list.clientHeight;
+}
+
 export function ProgressScreen({ title, rows, steps, progress, log, error, onRetry, onBack }: ProgressScreenProps) {
   const pct = useMemo(() => overallPercent(rows, steps, progress), [rows, steps, progress]);
+  const list = useRef<HTMLDivElement>(null);
+  const running = rows.findIndex((r) => steps[r.id]?.status === 'running');
+  useLayoutEffect(() => {
+    if (list.current && running >= 0) scrollRowIntoView(list.current, running);
+  }, [running]);
   return (
     <div className="flex h-full flex-col gap-3 px-8 py-5">
       <div className="flex items-baseline justify-between">
@@ -36,7 +54,11 @@ export function ProgressScreen({ title, rows, steps, progress, log, error, onRet
         <div data-testid="overall-bar" className="aurora-fill h-full" style={{ width: `${pct}%` }} />
       </div>
 
-      <div className="flex max-h-[240px] shrink-0 flex-col gap-1.5 overflow-y-auto pr-1">
+      <div
+        ref={list}
+        data-testid="step-rows"
+        className="relative flex max-h-[240px] shrink-0 flex-col gap-1.5 overflow-y-auto pr-1"
+      >
         {rows.map((r, i) => {
           const rec = steps[r.id];
           const p = progress[r.id];

@@ -4,7 +4,7 @@ import { MotionGlobalConfig } from 'framer-motion';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { NO_BRIDGE_MESSAGE } from '../bridge';
 import { chimes } from '../test/chimes';
-import { dep, install, makeBridge, makePlan, reject, type FakeBridge } from '../test/fakeBridge';
+import { dep, install, makeBridge, makePlan, reject, runningInstall, type FakeBridge } from '../test/fakeBridge';
 import type { InstallOptions, SetupPlan } from '../types';
 import { resetIntroForTests } from '../hooks/useIntro';
 import { SetupApp } from './SetupApp';
@@ -131,6 +131,17 @@ describe('start-up', () => {
     await screen.findByText('Bem-vindo ao Vantorin');
     await flush();
     expect(screen.queryByText(/desatualizado/)).toBeNull();
+  });
+
+  it('the browser\'s reload key is cancelled while the page is up', async () => {
+    start(makePlan());
+    await screen.findByText('Bem-vindo ao Vantorin');
+    const f5 = () => {
+      const e = new KeyboardEvent('keydown', { key: 'F5', bubbles: true, cancelable: true });
+      screen.getByRole('button', { name: 'Instalar' }).dispatchEvent(e);
+      return e.defaultPrevented;
+    };
+    expect(f5()).toBe(true);
   });
 
   it('teardown unlistens every subscription', async () => {
@@ -333,6 +344,52 @@ describe('the install run', () => {
   ])('progress title %#', async (over, title) => {
     await toProgress(start(makePlan(over)));
     screen.getByText(title);
+  });
+});
+
+describe('a page loaded while a run goes on (a reload, a render process that came back)', () => {
+  it('shows that run: its progress screen, its rows as they stand, the log from then on; no second run', async () => {
+    // An event sent before the plan's answer is newer than the record for its step.
+    let answerPlan: (plan: SetupPlan) => void = () => {};
+    const b = start(makePlan(), { setup_plan: () => new Promise((r) => (answerPlan = r)) });
+    await flush();
+    await ev(b, 'setup://step', { detail: '1.0.88', id: 'claude', status: 'ok' });
+    await act(async () => answerPlan(makePlan({ run: runningInstall({ install_node: true }) })));
+    await screen.findByText('Instalando o Vantorin');
+    expect(screen.queryByText(/Bem-vindo|Opções de instalação/)).toBeNull();
+    expect(rowStatuses()).toEqual([
+      ['Microsoft WebView2', 'skipped'],
+      ['Git', 'ok'],
+      ['Claude Code CLI', 'ok'],
+      ['Node.js LTS', 'pending'],
+      ['Vantorin (app)', 'pending'],
+      ['Atalhos', 'pending'],
+      ['Comando do terminal (PATH)', 'pending'],
+      ['Desinstalador + registro', 'pending'],
+    ]);
+    screen.getByText('já presente');
+    expect(screen.getByTestId('overall-pct').textContent).toBe('38%'); // 3 of 8
+    screen.getByText('aguardando eventos…');
+    expect(screen.queryByRole('button', { name: /Instalar|Tentar novamente/ })).toBeNull();
+
+    await ev(b, 'setup://step', { detail: null, id: 'node', status: 'running' });
+    await ev(b, 'setup://log', { line: 'depois do recarregamento', step: 'node', stream: 'stdout', ts: 5 });
+    await screen.findByText('depois do recarregamento');
+    expect(rowStatuses()[3]).toEqual(['Node.js LTS', 'running']);
+    await ev(b, 'setup://done', { elapsedMs: 1000, installDir: 'C:\\V', ok: true, warnings: [] });
+    await screen.findByText('Vantorin instalado');
+    expect(b.callsOf('start_install')).toHaveLength(0);
+  });
+
+  it.each([
+    ['a removal going', { ...runningInstall(), kind: 'removal', options: { remove_user_data: false }, steps: [] }, 'Removendo o Vantorin'],
+    ['an ended run', runningInstall({}, { done: { elapsedMs: 2500, installDir: 'C:\\V', ok: true, warnings: [] } }), 'Vantorin instalado'],
+    ['a failed run', runningInstall({}, { error: { logTail: [], message: 'criando atalho: negado', step: 'shortcuts' } }), 'criando atalho: negado'],
+  ])('%s shows as it stands', async (_, record, text) => {
+    const mode = record.kind === 'removal' ? 'uninstall' : 'install';
+    start(makePlan({ mode, origin: mode === 'uninstall' ? 'C:\\V' : null, run: record as SetupPlan['run'] }));
+    await screen.findByText(text);
+    expect(screen.queryByText(/Bem-vindo|Remover o Vantorin\?/)).toBeNull();
   });
 });
 

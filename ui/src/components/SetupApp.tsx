@@ -1,5 +1,6 @@
-import { useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { LazyMotion, domAnimation, m, useAnimationControls, useMotionValue } from 'framer-motion';
+import { blockBrowserNavigationKeys } from '../browserKeys';
 import { useClosingFade } from '../hooks/useClosingFade';
 import { useIntro } from '../hooks/useIntro';
 import { useSelfUpdate } from '../hooks/useSelfUpdate';
@@ -32,6 +33,7 @@ export function SetupApp() {
   // document before the web view paints anything.
   const [shellFilled, setShellFilled] = useState(false);
   useLayoutEffect(() => setShellFilled(true), []);
+  useEffect(() => blockBrowserNavigationKeys(window), []);
 
   // The page animates opacity and transforms, enters and exits, nothing else: the animation
   // features alone, without the layout and drag ones, which would only add to the first load.

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { makePlan } from '../test/fakeBridge';
-import type { InstallOptions } from '../types';
+import { makePlan, runningInstall } from '../test/fakeBridge';
+import type { InstallOptions, RunRecord } from '../types';
 import { flowReducer, initialFlow, retryStart, type Flow, type FlowAction } from './flow';
 
 const opts: InstallOptions = {
@@ -90,5 +90,51 @@ describe('the screen flow', () => {
   ] as [string, FlowAction[], unknown][])('a retry of %s starts %j', (_, actions, start) => {
     expect(installing.phase).toBe('running');
     expect(retryStart(run(actions, installing))).toEqual(start);
+  });
+
+  describe('a plan that tells of a run (the page was loaded while it went on)', () => {
+    const doneEvent = { elapsedMs: 9, installDir: 'C:\\V', ok: true, warnings: [] };
+    const gitFailed = { logTail: [], message: 'falhou', step: 'git' as const };
+
+    it.each([
+      ['going', runningInstall(), 'install', 'running'],
+      ['failed', runningInstall({}, { error: gitFailed }), 'install', 'failed'],
+      ['done', runningInstall({}, { done: doneEvent }), 'done', 'done'],
+      [
+        'a removal going',
+        { ...runningInstall(), kind: 'removal', options: { remove_user_data: true }, steps: [] } as RunRecord,
+        'removing',
+        'running',
+      ],
+    ] as [string, RunRecord, string, string][])('%s: shows it on %s, never the first screen', (_, record, screen, phase) => {
+      const flow = run([{ type: 'plan loaded', plan: makePlan({ run: record }) }]);
+      expect(flow).toMatchObject({ screen, phase, error: record.error, done: record.done });
+    });
+
+    it('rows and percentages from the record, under the events sent since the page subscribed; its options as the last', () => {
+      const record = runningInstall(
+        { install_gh: true },
+        {
+          steps: [
+            { detail: 'já presente', id: 'webview2', status: 'skipped' },
+            { detail: 'baixando', id: 'git', status: 'running' },
+          ],
+          progress: [{ msg: null, pct: 10, step: 'payload' }],
+        },
+      );
+      const flow = run([
+        { type: 'step', event: { detail: null, id: 'git', status: 'ok' } },
+        { type: 'plan loaded', plan: makePlan({ run: record }) },
+      ]);
+      expect(flow.steps).toEqual({
+        webview2: { status: 'skipped', detail: 'já presente' },
+        git: { status: 'ok', detail: null },
+      });
+      expect(flow.progress).toEqual({ payload: 10 });
+      expect(flow.lastInstall).toEqual(record.options);
+      // a failed run so shown is retried with what it was started with
+      const failed = run([{ type: 'failed', error: gitFailed }], flow);
+      expect(retryStart(failed)).toEqual({ kind: 'install', opts: record.options });
+    });
   });
 });

@@ -6,6 +6,7 @@ import type {
   ErrorEvent,
   InstallOptions,
   ProgressEvent,
+  RunRecord,
   ScreenId,
   SetupPlan,
   StepEvent,
@@ -40,6 +41,7 @@ export interface Flow {
 }
 
 export type FlowAction =
+  // A plan that tells of a run (the page was loaded while or after it ran) shows that run.
   | { type: 'plan loaded'; plan: SetupPlan }
   | { type: 'plan failed'; message: string }
   | { type: 'to options' }
@@ -74,8 +76,11 @@ const REFUSED_STEP: Record<RunStart['kind'], StepId> = { install: 'payload', rem
 
 export function flowReducer(flow: Flow, action: FlowAction): Flow {
   switch (action.type) {
-    case 'plan loaded':
-      return { ...flow, plan: action.plan, screen: action.plan.mode === 'uninstall' ? 'confirm' : 'welcome' };
+    case 'plan loaded': {
+      const { plan } = action;
+      if (plan.run) return resumeRun({ ...flow, plan }, plan.run);
+      return { ...flow, plan, screen: plan.mode === 'uninstall' ? 'confirm' : 'welcome' };
+    }
     case 'plan failed':
       return { ...flow, bootError: action.message };
     case 'to options':
@@ -111,6 +116,30 @@ export function flowReducer(flow: Flow, action: FlowAction): Flow {
     case 'done':
       return { ...flow, screen: 'done', phase: 'done', done: action.done };
   }
+}
+
+/**
+ * The run the plan tells of, as it stands: its rows, percentages and end from the record, under
+ * whatever this page has been sent since it subscribed, which is never older than the record for
+ * the same step. No second run is offered: the screen is the run's progress, or its end.
+ */
+function resumeRun(flow: Flow, run: RunRecord): Flow {
+  const steps: StepRecords = {};
+  for (const { id, status, detail } of run.steps) steps[id] = { status, detail: detail ?? null };
+  const progress: StepProgress = {};
+  for (const { step, pct } of run.progress) progress[step] = typeof pct === 'number' ? pct : null;
+  const done = flow.done ?? run.done;
+  const error = flow.error ?? run.error;
+  return {
+    ...flow,
+    screen: done ? 'done' : run.kind === 'install' ? 'install' : 'removing',
+    phase: done ? 'done' : error ? 'failed' : 'running',
+    lastInstall: run.kind === 'install' ? run.options : flow.lastInstall,
+    steps: { ...steps, ...flow.steps },
+    progress: { ...progress, ...flow.progress },
+    error,
+    done,
+  };
 }
 
 function fail(flow: Flow, error: RunError): Flow {

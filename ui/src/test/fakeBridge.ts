@@ -1,6 +1,6 @@
 // A scripted bridge of the same shape as the one the window host injects (docs/page-bridge.md).
 import type { BridgeEvent, VantorinBridge } from '../bridge';
-import type { DepStatus, SetupPlan, StepId } from '../types';
+import type { DepStatus, InstallOptions, RunRecord, SetupPlan, StepId } from '../types';
 
 export interface Call {
   cmd: string;
@@ -115,6 +115,32 @@ export function makePlan(over: Partial<SetupPlan> = {}): SetupPlan {
     webview2: '131.0.2903.70',
     origin: null,
     app_running: false,
+    run: null,
     ...over,
   };
+}
+
+/** The record of an installation that goes on, as the plan of a page loaded during it tells of it. */
+export function runningInstall(options: Partial<InstallOptions> = {}, over: Partial<RunRecord> = {}): RunRecord {
+  return {
+    kind: 'install',
+    options: {
+      install_dir: 'C:\\Users\\ana\\AppData\\Local\\Programs\\Vantorin',
+      desktop_shortcut: true,
+      add_to_path: true,
+      kill_running: true,
+      install_node: false,
+      install_gh: false,
+      ...options,
+    },
+    steps: [
+      { detail: 'já presente', id: 'webview2', status: 'skipped' },
+      { detail: null, id: 'git', status: 'ok' },
+      { detail: null, id: 'claude', status: 'running' },
+    ],
+    progress: [],
+    done: null,
+    error: null,
+    ...over,
+  } as RunRecord;
 }

@@ -38,6 +38,8 @@ void on_main(Host& host, std::function<void()> task);
 
 void register_asset_scheme(Host& host, WebKitWebContext* context);
 void connect_navigation_policy(WebKitWebView* view);
+// No context menu, and no key that reloads the page or goes back or forward.
+void turn_off_browser_controls(WebKitWebView* view);
 void connect_bridge(Host& host, WebKitUserContentManager* manager);
 void add_page_scripts(const SetupContext& context, WebKitUserContentManager* manager);
 

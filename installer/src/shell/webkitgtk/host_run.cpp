@@ -119,6 +119,7 @@ WebKitWebView* create_web_view(Host& host, const MainWindowSettings& settings) {
   webkit_settings_set_allow_universal_access_from_file_urls(web_settings, FALSE);
 
   connect_navigation_policy(view);
+  turn_off_browser_controls(view);
   g_signal_connect(view, "button-press-event", G_CALLBACK(button_pressed), &host);
   g_signal_connect(view, "button-release-event", G_CALLBACK(button_released), &host);
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), &host);

@@ -3,8 +3,8 @@
 
 #include "shell/page_origin.hpp"
 #include "shell/serve_asset.hpp"
-#include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
+#include "shell/webview2/host_handler.hpp"
 #include "shell/webview2/strings.hpp"
 
 #include <shlwapi.h>
@@ -60,8 +60,8 @@ Result<void> connect_asset_requests(Host& host) {
     return fail(context("registrando a origem da página", platform::com_error(added)));
   }
   EventToken token{};
-  auto handler = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-      [&host](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+  auto handler = make_host_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+      host, [](Host& host, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
         return answer_request(host, args);
       });
   if (HRESULT added = host.view->add_WebResourceRequested(handler.get(), &token); FAILED(added)) {

@@ -58,6 +58,9 @@ void run_queued_tasks(Host& host);
 
 // Each answers the web view's failure, if any, as an error; the view is the host's.
 Result<void> apply_settings(Host& host);
+// Turns the browser's own keys off (reload, back, forward) through `settings`, or, on a runtime
+// too old for that setting, through the controller's AcceleratorKeyPressed.
+Result<void> stop_browser_keys(Host& host, ICoreWebView2Settings* settings);
 Result<void> connect_asset_requests(Host& host);
 Result<void> connect_navigation_policy(Host& host);
 Result<void> connect_bridge(Host& host);

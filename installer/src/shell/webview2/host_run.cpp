@@ -8,8 +8,8 @@
 #include "platform/os_error.hpp"
 #include "platform/windows/wide.hpp"
 #include "shell/page_origin.hpp"
-#include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
+#include "shell/webview2/host_handler.hpp"
 #include "shell/webview2/runtime_loader.hpp"
 
 #include <dwmapi.h>
@@ -267,8 +267,8 @@ std::filesystem::path user_data_folder(const SetupContext& context) {
 // anything again, so the window is given up rather than left open and blank (or hidden for good).
 Result<void> watch_processes(Host& host) {
   EventToken token{};
-  auto handler = make_handler<ICoreWebView2ProcessFailedEventHandler>(
-      [&host](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+  auto handler = make_host_handler<ICoreWebView2ProcessFailedEventHandler>(
+      host, [](Host& host, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
         ProcessFailedKind kind = ProcessFailedKind::unknown_process_exited;
         if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
         if (kind == ProcessFailedKind::render_process_exited && host.view) {
@@ -336,8 +336,8 @@ void environment_created(Host& host, HRESULT result, ICoreWebView2Environment* c
     return;
   }
   host.environment = platform::ComPtr<ICoreWebView2Environment>::share(created);
-  auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      [&host](HRESULT done, ICoreWebView2Controller* controller) {
+  auto handler = make_host_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      host, [](Host& host, HRESULT done, ICoreWebView2Controller* controller) {
         controller_created(host, done, controller);
         return S_OK;
       });
@@ -351,8 +351,8 @@ Result<void> start_environment(Host& host, const Runtime& runtime) {
   const std::filesystem::path data_folder = user_data_folder(*host.context);
   auto options = make_environment_options(
       platform::wide(main_window(*host.context).additional_browser_arguments));
-  auto handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      [&host](HRESULT done, ICoreWebView2Environment* environment) {
+  auto handler = make_host_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+      host, [](Host& host, HRESULT done, ICoreWebView2Environment* environment) {
         environment_created(host, done, environment);
         return S_OK;
       });

@@ -3,8 +3,8 @@
 // which has no listeners yet.
 
 #include "shell/page_origin.hpp"
-#include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
+#include "shell/webview2/host_handler.hpp"
 #include "shell/webview2/strings.hpp"
 
 namespace vantorin::shell::webview2 {
@@ -20,8 +20,8 @@ bool allowed(ICoreWebView2NavigationStartingEventArgs* args) {
 
 Result<void> connect_navigation_policy(Host& host) {
   EventToken token{};
-  auto page = make_handler<ICoreWebView2NavigationStartingEventHandler>(
-      [&host](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+  auto page = make_host_handler<ICoreWebView2NavigationStartingEventHandler>(
+      host, [](Host& host, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
         if (!args) return E_POINTER;
         if (!allowed(args)) return args->put_Cancel(TRUE);
         forget_listeners(host.events);
@@ -57,7 +57,7 @@ Result<void> apply_settings(Host& host) {
   settings->put_IsZoomControlEnabled(FALSE);
   settings->put_IsStatusBarEnabled(FALSE);
   settings->put_AreHostObjectsAllowed(FALSE);
-  return {};
+  return stop_browser_keys(host, settings.get());
 }
 
 }  // namespace vantorin::shell::webview2

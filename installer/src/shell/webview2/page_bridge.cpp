@@ -5,8 +5,8 @@
 #include "shell/bounded_json.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/page_scripts.hpp"
-#include "shell/webview2/com_handler.hpp"
 #include "shell/webview2/host.hpp"
+#include "shell/webview2/host_handler.hpp"
 #include "shell/webview2/strings.hpp"
 
 #include <fmt/format.h>
@@ -86,8 +86,8 @@ std::wstring top_frame_only(std::string_view script) {
 
 Result<void> connect_bridge(Host& host) {
   EventToken token{};
-  auto handler = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-      [&host](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+  auto handler = make_host_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+      host, [](Host& host, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
         return message_received(host, args);
       });
   if (HRESULT added = host.view->add_WebMessageReceived(handler.get(), &token); FAILED(added)) {
@@ -149,8 +149,8 @@ void add_script(Host& host, std::shared_ptr<const std::vector<std::wstring>> scr
     (*then)({});
     return;
   }
-  auto handler = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-      [&host, scripts, index, then](HRESULT result, LPCWSTR) {
+  auto handler = make_host_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+      host, [scripts, index, then](Host& host, HRESULT result, LPCWSTR) {
         if (FAILED(result)) (*then)(fail(context("preparando a página", platform::com_error(result))));
         else add_script(host, scripts, index + 1, then);
         return S_OK;

@@ -62,10 +62,11 @@ TEST(LoadRuntime, EveryBrokenRuntimeIsAClearError) {
 }
 
 // Every registry place of the runtime, each put back at the end; the tests fill the current
-// user's places (the machine's are read in the same way, before them).
+// user's places and the machine's client state in its 32-bit view, which is read before them.
 struct RegisteredRuntime : ::testing::Test {
   std::vector<std::unique_ptr<testing::SavedRegistryValue>> saved;
   const RegistryPlace& user_place = runtime_version_places[2];
+  const RegistryPlace& machine_state = runtime_folder_places[0];
   const RegistryPlace& user_state = runtime_folder_places[1];
   RuntimeFolder folder;
 
@@ -90,9 +91,11 @@ struct RegisteredRuntime : ::testing::Test {
                                   platform::encode_sz(path_to_text(*location)));
     }
   }
-  // The client state: the version folder itself.
-  void register_state(const fs::path& version_folder) const {
-    testing::put_registry_value(user_state.root, user_state.key, runtime_folder_value,
+  // The client state: the version folder itself, the user's or the machine's.
+  void register_state(const fs::path& version_folder) const { register_state(user_state, version_folder); }
+  void register_machine_state(const fs::path& version_folder) const { register_state(machine_state, version_folder); }
+  static void register_state(const RegistryPlace& place, const fs::path& version_folder) {
+    testing::put_registry_value(place.root, place.key, runtime_folder_value,
                                 platform::encode_sz(path_to_text(version_folder)));
   }
 };
@@ -140,6 +143,30 @@ TEST_F(RegisteredRuntime, TheFolderIsFoundWhereTheRuntimesLoaderLooks) {
          t.register_state(current);
          t.register_client(path_to_text(other.filename()), other.parent_path());
          return std::optional(other);
+       }},
+      {"only the machine's 32-bit view",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path&, const fs::path&) {
+         t.register_machine_state(current);
+         return std::optional(current);
+       }},
+      {"the machine's folder without its DLL and a good user folder: the user's",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path& other, const fs::path&) {
+         fs::remove(current / client_dll_path);
+         t.register_machine_state(current);
+         t.register_state(other);
+         return std::optional(other);
+       }},
+      {"both good: the machine's wins",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path& other, const fs::path&) {
+         t.register_machine_state(current);
+         t.register_state(other);
+         return std::optional(current);
+       }},
+      {"the machine's below the floor and a good user folder: the user's",
+       [](const RegisteredRuntime& t, const fs::path& current, const fs::path&, const fs::path& old) {
+         t.register_machine_state(old);
+         t.register_state(current);
+         return std::optional(current);
        }},
       {"a version older than the first stable runtime",
        [](const RegisteredRuntime& t, const fs::path&, const fs::path&, const fs::path& old) {

@@ -73,13 +73,17 @@ enum class ProcessFailedKind : std::int32_t {
 
 enum class CapturePreviewImageFormat : std::int32_t { png = 0, jpeg = 1 };
 
+enum class KeyEventKind : std::int32_t { key_down = 0, key_up = 1, system_key_down = 2, system_key_up = 3 };
+
+// The key's repeat count, scan code and flags; the host never reads it.
+struct PhysicalKeyStatus;
+
 // ---- interfaces that only travel as parameters ----
 
 struct ICoreWebView2NewBrowserVersionAvailableEventHandler;
 struct ICoreWebView2ZoomFactorChangedEventHandler;
 struct ICoreWebView2MoveFocusRequestedEventHandler;
 struct ICoreWebView2FocusChangedEventHandler;
-struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2ContentLoadingEventHandler;
 struct ICoreWebView2SourceChangedEventHandler;
 struct ICoreWebView2HistoryChangedEventHandler;
@@ -142,6 +146,12 @@ struct ICoreWebView2NewWindowRequestedEventArgs;
 struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
                                            ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
+};
+
+struct ICoreWebView2AcceleratorKeyPressedEventArgs;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
+                                           ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
 };
 
 struct ICoreWebView2ProcessFailedEventArgs;
@@ -235,6 +245,19 @@ struct ICoreWebView2Settings : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;            // 18
   virtual HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* enabled) = 0;      // 19
   virtual HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL enabled) = 0;       // 20
+};
+
+// Reached by QueryInterface from the settings; each adds to the one before.
+struct ICoreWebView2Settings2 : ICoreWebView2Settings {
+  virtual HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* agent) = 0;   // 21
+  virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR agent) = 0;   // 22
+};
+
+// Missing in runtimes older than the setting; then the keys are the host's to stop.
+struct ICoreWebView2Settings3 : ICoreWebView2Settings2 {
+  // FALSE: the browser's own keys (reload, back, find, print, zoom, …) do nothing.
+  virtual HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* enabled) = 0;  // 23
+  virtual HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL enabled) = 0;   // 24
 };
 
 struct ICoreWebView2 : IUnknown {
@@ -382,6 +405,17 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* initiated) = 0;    // 8
   virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;  // 9
   virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** features) = 0;  // 10
+};
+
+// Raised on the controller, before the page sees the key, for keys with Ctrl or Alt and function keys.
+struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(KeyEventKind* kind) = 0;          // 3
+  virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) = 0;                      // 4
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) = 0;                // 5
+  virtual HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) = 0;  // 6
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;                     // 7
+  // TRUE: the browser does not act on the key.
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;                      // 8
 };
 
 struct ICoreWebView2ProcessFailedEventArgs : IUnknown {

@@ -10,8 +10,18 @@
 
 namespace vantorin::shell::webview2 {
 
+template <class>
+inline constexpr bool listed_below = false;
+
+// Only the interfaces listed below have an identifier: asking for another one does not compile.
 template <class Interface>
-inline constexpr IID iid_of{};
+consteval IID unlisted_iid() {
+  static_assert(listed_below<Interface>, "iid_of: no identifier for this interface in webview2_iids.hpp");
+  return {};
+}
+
+template <class Interface>
+inline constexpr IID iid_of = unlisted_iid<Interface>();
 
 // {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx} written out as its fields.
 #define VANTORIN_WEBVIEW2_IID(Interface, l, w1, w2, b0, b1, b2, b3, b4, b5, b6, b7) \
@@ -34,6 +44,14 @@ VANTORIN_WEBVIEW2_IID(ICoreWebView2, 0x76eceacb, 0x0462, 0x4d94, 0xac, 0x83, 0x4
                       0x77, 0x5e)
 VANTORIN_WEBVIEW2_IID(ICoreWebView2Settings, 0xe562e4f0, 0xd7fa, 0x43ac, 0x8d, 0x71, 0xc0, 0x51,
                       0x50, 0x49, 0x9f, 0x00)
+VANTORIN_WEBVIEW2_IID(ICoreWebView2Settings2, 0xee9a0f68, 0xf46c, 0x4e32, 0xac, 0x23, 0xef, 0x8c,
+                      0xac, 0x22, 0x4d, 0x2a)
+VANTORIN_WEBVIEW2_IID(ICoreWebView2Settings3, 0xfdb5ab74, 0xaf33, 0x4854, 0x84, 0xf0, 0x0a, 0x63,
+                      0x1d, 0xeb, 0x5e, 0xba)
+VANTORIN_WEBVIEW2_IID(ICoreWebView2AcceleratorKeyPressedEventHandler, 0xb29c7e28, 0xfa79, 0x41a8, 0x8e,
+                      0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2)
+VANTORIN_WEBVIEW2_IID(ICoreWebView2AcceleratorKeyPressedEventArgs, 0x9f760f8a, 0xfb79, 0x42be, 0x99,
+                      0x90, 0x7b, 0x56, 0x90, 0x0f, 0xa9, 0xc7)
 VANTORIN_WEBVIEW2_IID(ICoreWebView2WebMessageReceivedEventHandler, 0x57213f19, 0x00e6, 0x49fa, 0x8e,
                       0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2)
 VANTORIN_WEBVIEW2_IID(ICoreWebView2WebMessageReceivedEventArgs, 0x0f99a40c, 0xe962, 0x4207, 0x9e,
