@@ -36,8 +36,9 @@ namespace {
 void run_tool(const char* name, std::vector<std::string> args) {
   const std::optional<fs::path> tool = system_tool(name);
   if (!tool) throw std::runtime_error(std::string(name) + " not found");
-  auto run = platform::run_captured(*tool, args);
+  auto run = platform::run_captured(*tool, args, {1 << 20, 1 << 20, std::nullopt});
   if (!run) throw std::runtime_error(std::string(name) + ": " + run.error().chain());
+  if (run->too_large) throw std::runtime_error(std::string(name) + " wrote more than 1 MiB");
   if (run->exit_code != 0) throw std::runtime_error(std::string(name) + " failed: " + run->err + run->out);
 }
 

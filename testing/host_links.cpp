@@ -10,6 +10,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vantorin::testing {
@@ -59,7 +63,8 @@ bool start_host_program(const fs::path& program, const std::vector<std::string>&
 
 namespace {
 // The host's shell writes its answer to a file, since Wine gives no exit code of a host program.
-std::string ask_host_shell(const std::string& script, const std::vector<std::string>& args) {
+std::string ask_host_shell(const std::string& script, const std::vector<std::string>& args,
+                           std::chrono::seconds patience = 20s) {
   TempDir answer_folder("vantorin-host-answer");
   const fs::path answer = answer_folder.path / "answer";
   const fs::path written = answer_folder.path / "written";
@@ -67,7 +72,7 @@ std::string ask_host_shell(const std::string& script, const std::vector<std::str
   for (const auto& arg : args) words.push_back(arg);
   if (!start_host_program("/bin/sh", words)) return {};
   std::error_code ec;
-  if (!poll_until([&] { return fs::exists(written, ec); }, 20s)) return {};
+  if (!poll_until([&] { return fs::exists(written, ec); }, patience)) return {};
   return read_file(answer);
 }
 }  // namespace
@@ -78,6 +83,21 @@ bool is_host_link(const fs::path& path) {
 
 bool remove_host_link(const fs::path& link) {
   return ask_host_shell("test -L \"$3\" && rm -f -- \"$3\" && echo removed", {host_path(link)}) == "removed\n";
+}
+
+bool make_deep_chain(const fs::path& folder, int depth) {
+  const std::string script =
+      "/usr/bin/python3 -c 'import os, sys\n"
+      "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+      "for _ in range(int(sys.argv[2])):\n"
+      "    os.mkdir(\"d\", dir_fd=fd)\n"
+      "    below = os.open(\"d\", os.O_RDONLY, dir_fd=fd)\n"
+      "    os.close(fd)\n"
+      "    fd = below\n"
+      "f = os.open(\"f\", os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=fd)\n"
+      "os.write(f, b\"deep\")\n"
+      "print(\"made\")' \"$3\" \"$4\"";
+  return ask_host_shell(script, {host_path(folder), std::to_string(depth)}, 300s) == "made\n";
 }
 
 bool make_host_link(const fs::path& link, const fs::path& target) {
@@ -93,6 +113,21 @@ bool is_host_link(const fs::path& path) {
 bool remove_host_link(const fs::path& link) {
   std::error_code ec;
   return is_host_link(link) && fs::remove(link, ec) && !ec;
+}
+
+bool make_deep_chain(const fs::path& folder, int depth) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; fd >= 0 && level < depth; ++level) {
+    const int below = ::mkdirat(fd, "d", 0755) == 0 ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ::close(fd);
+    fd = below;
+  }
+  if (fd < 0) return false;
+  const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ::close(fd);
+  const bool written = file >= 0 && ::write(file, "deep", 4) == 4;
+  if (file >= 0) ::close(file);
+  return written;
 }
 
 bool make_host_link(const fs::path& link, const fs::path& target) {

@@ -33,6 +33,11 @@ bool remove_host_link(const std::filesystem::path& link);
 // Whether the host sees a symbolic link at the path (under Wine: asked of the host's shell).
 bool is_host_link(const std::filesystem::path& path);
 
+// Makes a chain of `depth` nested folders named "d" inside `folder`, with a file "f" holding "deep" in
+// the last one, and answers whether it was made. Made relative to each folder (under Wine by the host,
+// whose opens go by handle too): paths that deep are past what any path-taking call accepts.
+bool make_deep_chain(const std::filesystem::path& folder, int depth);
+
 #ifdef _WIN32
 // The host's name of a Windows path, through Wine's own conversion; empty outside Wine.
 std::string host_path(const std::filesystem::path& path);

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The log burst in the window with the real page, on one virtual desktop (Xvfb, openbox,
-# xcompmgr, as the window test uses) in one sandbox profile, several runs in a row. With more
-# than one build folder, each run goes through the builds in turn, so they are measured alike.
+# A child's output in the window with the real page, on one virtual desktop (Xvfb, openbox,
+# xcompmgr, as the window test uses) in one sandbox profile: each case in a window process of its
+# own, several runs in a row. A case is a number of lines, or "line:<bytes>" for one line of that
+# many bytes.
 #
-#   bench/events/run_window_bench.sh <build folder> [runs] [lines] [more build folders…]
+#   bench/events/run_window_bench.sh <build folder> [runs] [cases…]
+#   (default cases: 20000 200000 1000000 line:67108864)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-builds=("$(cd "$1" && pwd)")
-runs=${2:-5}
-lines=${3:-20000}
-for other in "${@:4}"; do builds+=("$(cd "$other" && pwd)"); done
+build=$(cd "$1" && pwd)
+runs=${2:-3}
+cases=("${@:3}")
+[ ${#cases[@]} -gt 0 ] || cases=(20000 200000 1000000 line:67108864)
 . "$root/tests/window/desktop.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantorin-window-bench.XXXXXX")
 cleanup() { stop_desktop; rm -rf "$work"; }
@@ -17,8 +19,10 @@ trap cleanup EXIT
 make_profile "$work"
 start_desktop "$work"
 for run in $(seq "$runs"); do
-  for build in "${builds[@]}"; do
-    if [ ${#builds[@]} -gt 1 ]; then echo "run $run, $build:"; else echo "run $run:"; fi
-    timeout 120 "$build/bench/events/events_window_bench" "$lines" 2>"$work/stderr.log" | sed 's/^/  /'
+  for one in "${cases[@]}"; do
+    echo "run $run:"
+    if [[ $one == line:* ]]; then args=(--line "${one#line:}"); else args=("$one"); fi
+    timeout 300 "$build/bench/events/events_window_bench" "${args[@]}" 2>"$work/stderr.log" | sed 's/^/  /' ||
+      { echo "  failed:"; tail -5 "$work/stderr.log" | sed 's/^/    /'; }
   done
 done

@@ -15,9 +15,10 @@ asio::awaitable<std::string> git_installer_url() {
   auto run = co_await runtime::spawn_blocking([&query]() -> Result<platform::CapturedOutput> {
     auto program = platform::resolve_program(powershell_program);
     if (!program) return fail(std::move(program).error());
-    return platform::run_captured(*program, powershell_args(query));
+    return platform::run_captured(*program, powershell_args(query),
+                                  {git_release_answer_limit, git_release_answer_limit, git_release_query_time_limit});
   });
-  if (!run) co_return std::string(git_fixed_download_url);
+  if (!run || run->too_large) co_return std::string(git_fixed_download_url);
   const std::string out = sanitize_utf8(run->out);
   const std::string_view address = trim(out);
   if (run->exit_code == 0 && address.starts_with("https://")) co_return std::string(address);

@@ -8,6 +8,9 @@
 
 #include <asio/awaitable.hpp>
 
+#include <chrono>
+#include <cstddef>
+
 #include <string>
 
 namespace vantorin::deps {
@@ -22,6 +25,11 @@ asio::awaitable<Result<void>> ensure_node(events::MaybeApp app);
 // winget first; when gh is still not on PATH, the release archive unpacked below
 // %LOCALAPPDATA%\Programs\gh, whose bin\gh.exe must pass the trust check before it goes on PATH.
 asio::awaitable<Result<void>> ensure_gh(events::MaybeApp app);
+
+// The release query's answer is one address: more than this on either output, or no answer within
+// the time limit, is a failed query (PowerShell is ended).
+inline constexpr std::size_t git_release_answer_limit = 4 * 1024;
+inline constexpr std::chrono::seconds git_release_query_time_limit{30};
 
 // The newest 64-bit Git for Windows installer's address from the releases API, or the fixed
 // address when that query fails or gives anything but an https address. Logs nothing.

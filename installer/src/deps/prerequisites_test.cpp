@@ -1,5 +1,7 @@
 #include "deps/prerequisites.hpp"
 
+#include "deps/addresses.hpp"
+
 #include "platform/program_lookup.hpp"
 #include "platform/registry.hpp"
 #include "runtime/runtime.hpp"
@@ -7,6 +9,8 @@
 #include "support/text.hpp"
 #include "testing/code_signing.hpp"
 #include "testing/fake_tools.hpp"
+#include "testing/peak_memory.hpp"
+#include "testing/test_child.hpp"
 #include "testing/powershell_literals.hpp"
 #include "testing/recorded_log.hpp"
 #include "testing/registry_fixture.hpp"
@@ -257,6 +261,33 @@ TEST_F(Prerequisites, GitInstallerUrlTakesOnlyASuccessfulHttpsAnswer) {
   }
   fs::remove(tools.dir.path / vantorin::testing::fake_tool_file_name("powershell"));
   EXPECT_EQ(runtime::block_on(git_installer_url()), fixed);
+}
+
+// A release query that answers without end, or with one huge line: PowerShell is ended once it has
+// written a few KiB, and the Git step goes on with the fixed address.
+TEST_F(Prerequisites, AnOversizedReleaseAnswerGivesTheFixedAddress) {
+  const std::string fixed(git_fixed_download_url);
+  // Once through the step first, so that what the runtime and the system set up on first use does
+  // not count as the query's memory.
+  tools.add("powershell", "exit 1\n");
+  (void)runtime::block_on(ensure_git(app));
+  for (const char* answer : {"endless https://example.test/Git-3-64-bit.exe\\n", "out https://example.test/\nline 4000000"}) {
+    SCOPED_TRACE(answer);
+    tools.add("powershell", std::string("when Invoke-RestMethod\npid\n") + answer + "\nwhen Invoke-WebRequest\nexit 1\n");
+    const auto before = vantorin::testing::peak_resident_bytes();
+    const auto done = runtime::block_on(ensure_git(app));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().chain(), "download do Git falhou");
+    const auto calls = tools.calls("powershell");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_THAT(vantorin::testing::powershell_literals(calls.back()[4]), Contains(fixed));
+    const auto query = tools.pid("powershell");
+    ASSERT_TRUE(query);
+    EXPECT_TRUE(vantorin::testing::poll_until([&] { return !vantorin::testing::process_running(*query); },
+                                              std::chrono::seconds(10)))
+        << "the query still runs";
+    EXPECT_LT(vantorin::testing::peak_resident_bytes() - before, 16u << 20);
+  }
 }
 
 TEST_F(Prerequisites, ClaudeScriptThenLookup) {

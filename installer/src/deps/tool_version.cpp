@@ -18,8 +18,11 @@ std::optional<std::string> first_output_line(std::string_view bytes) {
 }
 
 std::optional<std::string> tool_version(const std::filesystem::path& executable) {
-  auto run = platform::run_captured(executable, {"--version"}, version_time_limit);
+  auto run = platform::run_captured(executable, {"--version"},
+                                    {version_output_limit, version_output_limit, version_time_limit});
   if (!run) return std::nullopt;
+  // Cut short, the output's first line counts only when it ended before the cut.
+  if (run->too_large && run->out.find('\n') == std::string::npos) return std::nullopt;
   return first_output_line(run->out);
 }
 

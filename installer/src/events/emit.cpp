@@ -117,9 +117,10 @@ std::uint64_t log_timestamp_ms(std::chrono::system_clock::time_point now) {
 }
 
 void emit_log_line(const MaybeApp& app, StepId id, std::string_view stream, std::string_view line) {
-  if (trim(line).empty()) return;
-  const auto ts = log_timestamp_ms(std::chrono::system_clock::now());
-  emit_event(app, log_event, log_payload(id, stream, line, ts));
+  if (trim(line).empty() || !app) return;
+  const std::string payload =
+      log_payload_text(id, stream, line, log_timestamp_ms(std::chrono::system_clock::now()));
+  (void)shell::emit_lines(*app, log_event, std::span(&payload, 1), page_log_lines);
 }
 
 void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
@@ -133,7 +134,7 @@ void emit_log_lines(const MaybeApp& app, StepId id, std::string_view stream,
         log_payload_text(id, stream, line, log_timestamp_ms(std::chrono::system_clock::now())));
   }
   if (payloads.empty()) return;
-  (void)shell::emit_each(*app, log_event, payloads);
+  (void)shell::emit_lines(*app, log_event, payloads, page_log_lines);
 }
 
 void emit_progress(const MaybeApp& app, StepId id, std::optional<double> pct,

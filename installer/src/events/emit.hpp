@@ -21,6 +21,10 @@ namespace vantorin::events {
 
 using MaybeApp = std::optional<shell::AppHandle>;
 
+// The page shows the newest 500 log lines (LOG_LIMIT in ui/src/logic.ts): a window host drops older
+// lines that have not reached it yet (shell::emit_lines).
+inline constexpr std::size_t page_log_lines = 500;
+
 void emit_event(const MaybeApp& app, std::string_view name, nlohmann::json payload);
 
 void emit_step(const MaybeApp& app, StepId id, StepStatus status,

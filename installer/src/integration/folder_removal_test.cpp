@@ -2,6 +2,8 @@
 
 #include "platform/files.hpp"
 #include "support/text.hpp"
+#include "testing/host_links.hpp"
+#include "testing/local_http_server.hpp"
 #include "testing/resisting_file.hpp"
 #include "testing/sandbox.hpp"
 
@@ -10,9 +12,6 @@
 #include <fstream>
 #include <memory>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace vantorin::integration {
 namespace {
@@ -33,16 +32,6 @@ void make_read_only(const fs::path& path) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
-void make_directory_link(const fs::path& link, const fs::path& target) {
-#ifdef _WIN32
-  ASSERT_TRUE(CreateSymbolicLinkW(link.wstring().c_str(), target.wstring().c_str(),
-                                  SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-      << GetLastError();
-#else
-  fs::create_directory_symlink(target, link);
-#endif
-}
-
 TEST(RemoveTreeBestEffort, DeletesWhatItCanAndCountsTheFilesThatResist) {
   TempDir root("vantorin-tree");
   const fs::path tree = root.path / "tree";
@@ -55,17 +44,21 @@ TEST(RemoveTreeBestEffort, DeletesWhatItCanAndCountsTheFilesThatResist) {
   const fs::path deep = tree / std::string(120, 'd') / std::string(120, 'e') / std::string(40, 'f');
   write_long(deep / "deep.txt");
   write_file(outside / "precious.txt", "keep");
-  make_directory_link(tree / "link", outside);
+  // Under Wine a link made by CreateSymbolicLinkW is nothing: the host makes it.
+  testing::HostLink link(tree / "link", outside);
+  ASSERT_TRUE(link.made);
   testing::ResistingFile locked(tree / "a" / "b" / "locked.txt", fs::absolute(VANTORIN_TEST_PROCESS));
   if (!locked.held) GTEST_SKIP() << "cannot make a file resist deletion here";
 
-  EXPECT_EQ(remove_tree_best_effort(tree), 1u);
+  // Under Wine, which reaches a Unix symlink only as its target, the link stays and counts too.
+  const bool wine = testing::running_under_wine();
+  EXPECT_EQ(remove_tree_best_effort(tree), wine ? 2u : 1u);
 
+  EXPECT_EQ(testing::is_host_link(link.path), wine);
   EXPECT_TRUE(present(locked.path));
   EXPECT_TRUE(present(tree / "a" / "b"));
   for (const auto& gone : {tree / "top.txt", tree / "read-only.txt", tree / "a" / "b" / "sibling.txt",
-                           tree / "a" / "other", tree / "empty", tree / "link",
-                           tree / std::string(120, 'd')}) {
+                           tree / "a" / "other", tree / "empty", tree / std::string(120, 'd')}) {
     EXPECT_FALSE(present(gone)) << path_to_text(gone);
   }
   EXPECT_EQ(testing::read_file(outside / "precious.txt"), "keep");

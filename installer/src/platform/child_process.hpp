@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,17 +80,37 @@ void end_child(ChildProcess& child);
 // gives 128 + N, as shells report it.
 Result<std::uint32_t> wait_for_exit(ChildProcess& child);
 
-struct CapturedOutput {
-  std::uint32_t exit_code = 0;
-  std::string out;  // the raw bytes of standard output
-  std::string err;  // the raw bytes of standard error
+// How much of a child's output a capture keeps, and how long it waits for the child.
+struct CaptureLimits {
+  std::size_t out_bytes = 0;  // of standard output
+  std::size_t err_bytes = 0;  // of standard error
+  std::optional<std::chrono::milliseconds> time;
 };
 
+struct CapturedOutput {
+  std::uint32_t exit_code = 0;
+  std::string out;  // the raw bytes of standard output, at most the limit's
+  std::string err;  // the raw bytes of standard error, at most the limit's
+  // An output went past its limit: the reading stopped there and the child was ended, so
+  // `exit_code` is that of a child ended by force; `out` and `err` hold what came before.
+  bool too_large = false;
+};
+
+// Where standard output goes instead of `CapturedOutput::out`, piece by piece as it is read (a
+// download written to a file). A failure stops the reading and ends the child, and the capture
+// fails with it.
+using OutputSink = std::function<Result<void>(std::string_view)>;
+
 // Starts the program, collects both outputs until they end, then waits for its exit. Blocking.
-// With a time limit, a program that has not ended and closed its outputs within it is ended and
-// the run fails ("não respondeu em {} s"); what it wrote is dropped.
+// Each output is read up to its limit and no further: one that goes past it ends the child at once
+// (`too_large`), so memory stays bounded whatever the child writes. With a time limit, a program
+// that has not ended and closed its outputs within it is ended and the run fails ("não respondeu
+// em {} s"); what it wrote is dropped.
 Result<CapturedOutput> run_captured(const std::filesystem::path& program,
-                                    const std::vector<std::string>& args,
-                                    std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
+                                    const std::vector<std::string>& args, const CaptureLimits& limits);
+// The same with standard output handed to `out` (limited to `limits.out_bytes` all the same).
+Result<CapturedOutput> run_captured(const std::filesystem::path& program,
+                                    const std::vector<std::string>& args, const CaptureLimits& limits,
+                                    OutputSink out);
 
 }  // namespace vantorin::platform

@@ -7,7 +7,7 @@ namespace vantorin::shell {
 EventBatch take_event_batch(PageEvents& events) {
   EventDelivery& delivery = events.delivery;
   if (delivery.with_page) return {};
-  EventBatch batch{delivery.last_batch + 1, take_queued_events(events, event_batch_budget)};
+  EventBatch batch{delivery.last_batch + 1, take_queued_events(events)};
   if (batch.items.empty()) return {};
   delivery.last_batch = batch.number;
   delivery.with_page = true;

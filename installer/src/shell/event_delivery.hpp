@@ -1,8 +1,8 @@
 #pragma once
-// How both window hosts hand the queued events to the page: one batch with the page at a time, of
-// at most `event_batch_budget` bytes (whole emits; one larger emit goes alone), and the next only
-// once the page has acknowledged the last one after drawing a frame, so the page keeps drawing
-// however fast the events come. A hidden page draws no frames: its acknowledgement comes after a
+// How both window hosts hand the queued events to the page: one batch with the page at a time,
+// holding everything queued (which shell/event_queue.hpp bounds), and the next only once the page
+// has acknowledged the last one after drawing a frame, so the page keeps drawing however fast the
+// events come, and an event never waits behind more than the one batch that is with the page. A hidden page draws no frames: its acknowledgement comes after a
 // short time limit of its own (the bridge's frame-drawn function). Batches are numbered, so that
 // an acknowledgement of a replaced document's batch releases nothing. Main thread only.
 
@@ -19,10 +19,6 @@ struct EventDelivery {
   bool with_page = false;        // that batch still awaits the page's acknowledgement
 };
 
-// Larger batches show a burst's last lines sooner, smaller ones let the page draw more frames
-// during it: measured on the WebKitGTK window, 1 MiB (about 7,000 log lines) took a 20,000-line
-// burst from about 3 to about 16 frames a second.
-inline constexpr std::size_t event_batch_budget = 1024 * 1024;
 // After the first event of a burst, the wait that gathers the rest of it into the same batch.
 inline constexpr std::chrono::milliseconds event_gathering_delay{8};
 // The longest a host waits for an acknowledgement that may never come (a message that the
@@ -34,8 +30,8 @@ struct EventBatch {
   std::string items;  // "[name,payload]" items joined by ",": empty when there is nothing to send
 };
 
-// The next batch to send, oldest events first, when no batch is with the page; it is with the page
-// from then on. Empty when nothing is queued or the last batch awaits its acknowledgement.
+// The next batch to send, everything queued, oldest events first, when no batch is with the page;
+// it is with the page from then on. Empty when nothing is queued or the last batch awaits its acknowledgement.
 EventBatch take_event_batch(PageEvents& events);
 // The page acknowledged batch `number`, or the host stopped waiting for it. True when that was the
 // batch with the page and more is queued: the host takes the next batch at once.

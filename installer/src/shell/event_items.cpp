@@ -4,16 +4,15 @@
 
 namespace vantorin::shell {
 
-std::string event_items(std::string_view event, std::span<const std::string> payloads) {
-  const std::string head = "[" + payload_text(event) + ",";
-  std::string items;
-  for (const auto& payload : payloads) {
-    if (!items.empty()) items += ',';
-    items += head;
-    items += payload;
-    items += ']';
-  }
-  return items;
+std::string event_item_head(std::string_view event) { return "[" + payload_text(event) + ","; }
+
+std::string event_item(std::string_view head, std::string_view payload) {
+  std::string item;
+  item.reserve(head.size() + payload.size() + 1);
+  item += head;
+  item += payload;
+  item += ']';
+  return item;
 }
 
 }  // namespace vantorin::shell

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <optional>
+#include <vector>
 
 namespace vantorin::shell {
 namespace {
@@ -96,39 +99,20 @@ TEST_F(PageCalls, ListenersDecideWhatIsQueuedAndEachBatchIsScheduledOnce) {
   EXPECT_FALSE(queue_events(events, "log", payloads));
 }
 
-TEST_F(PageCalls, ABudgetTakesTheOldestWholeCallsAndLeavesTheRestToTheHost) {
-  EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 1}}}}), 1);
-  const std::string first[] = {"1", "2"};
-  const std::string second[] = {"3"};
-  const std::string third[] = {R"("four")"};
-  EXPECT_TRUE(queue_events(events, "log", first));
-  EXPECT_FALSE(queue_events(events, "log", second));
-  EXPECT_FALSE(queue_events(events, "log", third));
-
-  // One call's items go whole even when they alone exceed the budget.
-  EXPECT_EQ(take_queued_events(events, 4), R"(["log",1],["log",2])");
-  EXPECT_TRUE(has_queued_events(events));
-  // What is left is the host's to take: queuing more schedules no flush.
-  EXPECT_FALSE(queue_events(events, "log", second));
-  EXPECT_EQ(take_queued_events(events, 24), R"(["log",3],["log","four"])");
-  EXPECT_EQ(take_queued_events(events, 1000), R"(["log",3])");
-  EXPECT_FALSE(has_queued_events(events));
-  EXPECT_TRUE(queue_events(events, "log", second));
-}
-
-// The delivery both window hosts follow: one batch with the page at a time, at most the budget
-// of whole emits, the next once the page acknowledged the last; a new document starts afresh.
+// The delivery both window hosts follow: one batch with the page at a time, everything queued in
+// it, the next once the page acknowledged the last; a new document starts afresh.
 TEST_F(PageCalls, OneBatchIsWithThePageUntilItIsAcknowledged) {
   EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 1}}}}), 1);
-  const std::string line = '"' + std::string(event_batch_budget / 2, 'x') + '"';
-  const std::string one[] = {line};
+  const std::string one[] = {"1"};
+  const std::string two[] = {"2"};
   EXPECT_TRUE(queue_events(events, "log", one));
-  EXPECT_FALSE(queue_events(events, "log", one));
-  EXPECT_FALSE(queue_events(events, "log", one));
+  EXPECT_FALSE(queue_lines(events, "log", two, 500));
 
   const EventBatch first = take_event_batch(events);
-  EXPECT_EQ(first.items, R"(["log",)" + line + "]");  // two would exceed the budget
+  EXPECT_EQ(first.items, R"(["log",1],["log",2])");
+  EXPECT_TRUE(queue_events(events, "log", one));
   EXPECT_TRUE(take_event_batch(events).items.empty()) << "a second batch while the first is with the page";
+  EXPECT_FALSE(queue_events(events, "log", two)) << "the host takes it once the page answers";
   EXPECT_FALSE(event_batch_acknowledged(events, first.number + 1));  // not the batch with the page
   EXPECT_TRUE(take_event_batch(events).items.empty());
   EXPECT_TRUE(event_batch_acknowledged(events, first.number));  // more is queued: take it now
@@ -136,16 +120,141 @@ TEST_F(PageCalls, OneBatchIsWithThePageUntilItIsAcknowledged) {
 
   const EventBatch second = take_event_batch(events);
   EXPECT_GT(second.number, first.number);
-  EXPECT_FALSE(second.items.empty());
+  EXPECT_EQ(second.items, R"(["log",1],["log",2])");
   // A new document: nothing of the old one is with the page, and its late answer releases nothing.
   forget_listeners(events);
   EXPECT_FALSE(event_batch_acknowledged(events, second.number));
   EXPECT_EQ(call({{"cmd", "shell:event|listen"}, {"args", {{"event", "log"}, {"id", 2}}}}), 2);
-  EXPECT_TRUE(queue_events(events, "log", one)) << "the new document's first event schedules a flush";
+  EXPECT_TRUE(queue_lines(events, "log", two, 500)) << "the new document's first event schedules a flush";
   const EventBatch third = take_event_batch(events);
-  EXPECT_EQ(third.items, R"(["log",)" + line + "]");
+  EXPECT_EQ(third.items, R"(["log",2])");
   EXPECT_FALSE(event_batch_acknowledged(events, third.number));  // nothing more queued
   EXPECT_TRUE(take_event_batch(events).items.empty());
+}
+
+// A page that draws slowly: it takes a batch only every so many emits, acknowledges it, and keeps,
+// as the real page does, the newest `kept` log lines it received.
+struct SlowPage {
+  std::size_t kept = 500;
+  std::deque<std::string> lines;        // the texts of the lines it keeps, oldest first
+  std::vector<std::string> others;      // the names of the other events, in arrival order
+  std::vector<std::string> order;       // every event received: its name, or "line <text>"
+  std::size_t largest_batch_lines = 0;  // the most lines one batch held
+
+  void take(PageEvents& events) {
+    const EventBatch batch = take_event_batch(events);
+    receive(batch);
+    (void)event_batch_acknowledged(events, batch.number);
+  }
+
+  void receive(const EventBatch& batch) {
+    if (batch.items.empty()) return;
+    std::size_t batch_lines = 0;
+    for (const auto& item : json::parse("[" + batch.items + "]")) {
+      const std::string name = item[0].get<std::string>();
+      if (name == "setup://log") {
+        ++batch_lines;
+        const std::string text = item[1]["line"].get<std::string>();
+        order.push_back("line " + text.substr(0, text.find(' ')));
+        lines.push_back(text);
+        if (lines.size() > kept) lines.pop_front();
+      } else {
+        others.push_back(name);
+        order.push_back(name);
+      }
+    }
+    largest_batch_lines = std::max(largest_batch_lines, batch_lines);
+  }
+};
+
+// A log event's payload for a text that needs no escaping.
+std::string log_payload(std::string_view text) {
+  return R"({"line":")" + std::string(text) + R"(","step":"git","stream":"stdout","ts":0})";
+}
+
+// Whatever a child prints and however slowly the page draws, the log lines that wait for the page
+// stay within its limits in lines and bytes, the page receives the newest lines, and the events
+// that are not log lines are never dropped and go out with the next batch.
+TEST(PageEventBounds, WhatWaitsForThePageStaysBounded) {
+  const struct {
+    const char* name;
+    long lines;            // lines of the burst
+    std::size_t per_emit;  // lines per emit, as the runner sends what one read completed
+    std::size_t line_bytes;
+    int emits_per_frame;   // how many emits come while the page draws one batch
+  } cases[] = {
+      {"a million short lines, a slow page", 1'000'000, 700, 60, 300},
+      {"one 64 MiB line in 64 KiB pieces", 1024, 1, 64 * 1024, 64},
+      {"a burst the page keeps up with", 20'000, 700, 60, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageEvents events;
+    for (const char* name : {"setup://log", "setup://step", "setup://done", "app://closing"}) listen(events, name, 1);
+    SlowPage page;
+    std::size_t most_lines = 0, most_bytes = 0;
+    const long middle = c.lines / 2;
+    long step_after = -1;  // the lines before the step: those numbered below this
+    long next = 0;
+    for (int emit = 0; next < c.lines; ++emit) {
+      if (emit % c.emits_per_frame == 0) page.take(events);
+      std::vector<std::string> payloads;
+      for (std::size_t i = 0; i < c.per_emit && next < c.lines; ++i, ++next) {
+        std::string text = std::to_string(next) + " ";
+        text.resize(std::max(c.line_bytes, text.size()), 'x');
+        payloads.push_back(log_payload(text));
+      }
+      (void)queue_lines(events, "setup://log", payloads, page.kept);
+      // A step in the middle of the burst, as the next prerequisite starts.
+      if (next - static_cast<long>(payloads.size()) < middle && next >= middle) {
+        (void)queue_events(events, "setup://step", std::vector<std::string>{R"({"id":"claude"})"});
+        step_after = next;
+      }
+      {
+        std::lock_guard guard(events.lock);
+        most_lines = std::max(most_lines, events.lines.size());
+        most_bytes = std::max(most_bytes, events.line_bytes);
+      }
+    }
+    // The run ends and the window closes while the burst's last batch is with the page: the end
+    // and the closing go out with the very next batch.
+    const EventBatch last_of_burst = take_event_batch(events);
+    ASSERT_FALSE(last_of_burst.items.empty());
+    (void)queue_events(events, "setup://done", std::vector<std::string>{"{}"});
+    (void)queue_events(events, "app://closing", std::vector<std::string>{"null"});
+    page.receive(last_of_burst);
+    EXPECT_TRUE(event_batch_acknowledged(events, last_of_burst.number));
+    EXPECT_EQ(page.others, std::vector<std::string>{"setup://step"});
+    page.take(events);
+    EXPECT_EQ(page.others, (std::vector<std::string>{"setup://step", "setup://done", "app://closing"}));
+    EXPECT_FALSE(has_queued_events(events));
+
+    EXPECT_LE(most_lines, page.kept);
+    EXPECT_LE(most_bytes, pending_line_bytes);
+    EXPECT_LE(page.largest_batch_lines, page.kept) << "the page received more than it keeps";
+    // The newest lines reached the page, as many as the byte bound lets wait: all the page keeps
+    // of short lines.
+    const std::size_t fit = std::min<std::size_t>(page.kept, pending_line_bytes / (c.line_bytes + 64));
+    ASSERT_GE(page.lines.size(), fit);
+    for (std::size_t i = 0; i < fit; ++i) {
+      const std::string& text = page.lines[page.lines.size() - fit + i];
+      EXPECT_EQ(text.substr(0, text.find(' ')), std::to_string(c.lines - static_cast<long>(fit - i)));
+    }
+    // The lines arrive in their order, and the step among them where it was emitted.
+    long last = -1;
+    bool after_step = false;
+    for (const auto& event : page.order) {
+      if (event == "setup://step") {
+        after_step = true;
+        continue;
+      }
+      if (!event.starts_with("line ")) continue;
+      const long n = std::stol(event.substr(5));
+      EXPECT_GT(n, last);
+      EXPECT_EQ(n >= step_after, after_step) << n;
+      last = n;
+    }
+  }
 }
 
 TEST_F(PageCalls, WindowOperationsReachTheWindowAndTheCloseHandlerDecides) {

@@ -93,6 +93,12 @@ inline std::string payload_text(const nlohmann::json& payload) {
 // the JSON text of one value, as `payload_text` writes it: the hosts pass it on as it stands.
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const std::string> payloads);
+// Sends log lines as emit_each does, for an event of which the page shows only the newest `kept`:
+// a window host holds no more of those lines that have not reached the page yet than the newest
+// `kept` and a bounded number of bytes (shell/event_queue.hpp), and drops the older ones unsent;
+// the hosts without a page (the driver, the tests' memory host) send every one.
+Result<void> emit_lines(const AppHandle& app, std::string_view event,
+                        std::span<const std::string> payloads, std::size_t kept);
 // Sends an event with its JSON payload to every listener of its name.
 inline Result<void> emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) {
   const std::string text = payload_text(payload);

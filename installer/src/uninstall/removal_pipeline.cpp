@@ -74,6 +74,14 @@ asio::awaitable<events::StepEnd> remove_registry_step(const fs::path& dir) {
 // at the next sign-in, and tell the user what is left; a warning carries that text alone.
 events::StepEnd data_fallback(const events::MaybeApp& app, const fs::path& data, const Error& failure) {
   events::emit_log_line(app, StepId::remove_data, "stderr", failure.chain());
+  // A link in the data folder's place that could not be deleted as itself: what it leads to is not
+  // the app's, so it is not emptied, and no clean-up at the next sign-in is left registered for it.
+  if (const auto kind = platform::file_kind(data); kind == platform::FileKind::link || kind == platform::FileKind::other) {
+    (void)integration::cancel_data_cleanup();
+    return events::step_failed_unlogged(
+        fmt::format("{} é um link; fica como está e o destino não é tocado — apague o link manualmente",
+                    path_to_text(data)));
+  }
   const std::uint64_t left = integration::remove_tree_best_effort(data);
   const bool scheduled = integration::schedule_data_cleanup(data).has_value();
   const bool removed = left == 0 && delete_tree(data).has_value();

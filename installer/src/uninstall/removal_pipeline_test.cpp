@@ -1,6 +1,7 @@
 #include "uninstall/removal_pipeline.hpp"
 
 #include "integration/app_folder.hpp"
+#include "integration/data_cleanup.hpp"
 #include "integration/known_folder_path.hpp"
 #include "integration/shortcuts.hpp"
 #include "integration/uninstall_entry.hpp"
@@ -492,6 +493,42 @@ TEST(RemoveDirWithRetries, NeverEntersALinkAndNeverTouchesItsTarget) {
     EXPECT_TRUE(removed) << removed.error().chain();
     EXPECT_FALSE(platform::anything_at(dir));
   }
+}
+
+// The data folder is a link that cannot be deleted as itself (natively its folder is made
+// immutable; under Wine a Unix symlink never can be): the fallback neither empties what it leads to
+// nor leaves a clean-up at the next sign-in registered for it.
+TEST(RemovalPipeline, ADataFolderThatIsALinkIsNeitherEnteredNorScheduled) {
+  Installed inst;
+  const fs::path documents = inst.profile.home / "Documents";
+  testing::write_file(documents / "keep.txt", "keep");
+  testing::write_file(documents / "inner" / "deep.txt", "deep");
+  fs::remove_all(inst.data);
+  const testing::HostLink link(inst.data, documents);
+  ASSERT_TRUE(link.made);
+  ASSERT_TRUE(integration::schedule_data_cleanup(inst.data));  // left by an earlier run
+#ifndef _WIN32
+  struct Immutable {
+    fs::path folder;
+    bool on = testing::set_immutable(folder, true);
+    ~Immutable() {
+      if (on) testing::set_immutable(folder, false);
+    }
+  } undeletable{inst.profile.roaming_app_data};
+  if (!undeletable.on) GTEST_SKIP() << "cannot make a folder immutable here";
+#endif
+  const auto app = shell::memory::make_app();
+  ASSERT_TRUE(runtime::block_on(run_uninstall_pipeline(app, inst.dir, true)));
+
+  EXPECT_EQ(testing::read_file(documents / "keep.txt"), "keep");
+  EXPECT_EQ(testing::read_file(documents / "inner" / "deep.txt"), "deep");
+  EXPECT_TRUE(testing::is_host_link(inst.data));
+  const auto last = steps_of(app).back();
+  EXPECT_EQ(last.id, "remove_data");
+  EXPECT_EQ(last.status, "failed");
+  EXPECT_NE(last.detail.get<std::string>().find("é um link"), std::string::npos) << last.detail;
+  EXPECT_FALSE(testing::registry_value_now(platform::RegistryRoot::current_user, integration::run_once_key_path,
+                                           integration::data_cleanup_value));
 }
 
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 #pragma once
-// Deleting a whole folder: links are deleted as links and never entered, read-only files are
-// deleted too; a folder that is already gone counts as removed.
+// Deleting a whole folder through folder handles (integration/tree_removal.hpp): links are deleted
+// as links and never entered, another mount or volume inside stays, read-only files are deleted
+// too; a folder that is already gone counts as removed.
 
 #include "support/error.hpp"
 
@@ -25,7 +26,8 @@ struct InstallFolderRemoval {
   std::optional<std::filesystem::path> held_files_to;
 };
 
-// One attempt: stops at the first entry that cannot be deleted.
+// One attempt: deletes what it can and fails with the first thing that stayed. A link (or a file) in
+// the folder's place is deleted as itself.
 Result<void> delete_tree(const std::filesystem::path& folder);
 Result<void> delete_install_tree(const std::filesystem::path& folder, const InstallFolderRemoval& how);
 

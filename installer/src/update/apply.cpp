@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <mutex>
+#include <random>
 
 namespace vantorin::update {
 
@@ -51,6 +52,54 @@ fs::path swap_into_place(const std::optional<fs::path>& target, const fs::path& 
   return *target;
 }
 
+// A folder of this download's own in the temporary folder, made new under a name nobody can
+// foresee: whatever anyone put in the temporary folder (a link at the download's name included) is
+// never opened, written through or moved.
+Result<fs::path> create_download_folder(const fs::path& temp_folder) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const auto name = fmt::format("{}{:08x}{:08x}", download_folder_prefix, random(), random());
+    const fs::path folder = temp_folder / text_to_path(name);
+    auto made = platform::create_new_folder(folder);
+    if (!made) return fail(std::move(made).error());
+    if (*made) return folder;
+  }
+  return fail(fmt::format("nenhum nome livre para a pasta do download em {}", path_to_text(temp_folder)));
+}
+
+// curl writes the download to its standard output, and this program into a file it created in its
+// own folder: at most `size_limit` bytes, which curl refuses at once when the server announces
+// more. A transfer slower than `least_download_speed` for `stall_seconds` ends (a server that
+// trickles a byte now and then), and no retry starts once that much time has gone by: a stalled
+// server ends the download, while a quick transient failure is still tried again. --proto: the
+// protocols the address itself may use; a redirect goes to https only, so that a test build's plain
+// http never leaves the loopback address it was checked against. "--" ends curl's options: a url
+// starting with "-" would still be read as an address.
+Result<void> fetch(const ApplyPlace& place, std::string_view url, const fs::path& download) {
+  auto file = platform::create_output_file(download);
+  if (!file) return fail(fmt::format("não consegui iniciar o download ({})", file.error().message()));
+  std::optional<Error> write_error;
+  const auto write = [&](std::string_view bytes) -> Result<void> {
+    auto written = platform::write_all(*file, bytes);
+    if (!written) write_error = written.error();
+    return written;
+  };
+  const std::string stall = std::to_string(place.stall_seconds);
+  const auto run = run_curl_bounded(
+      {"-fsSL", "--retry", "2", "--retry-max-time", stall, "--max-time", "600", "--max-filesize",
+       std::to_string(place.size_limit), "--speed-limit", std::to_string(least_download_speed), "--speed-time",
+       stall, "--proto", download_protocols(place.update_base_url), "--proto-redir",
+       std::string(redirect_protocols), "--", std::string(url)},
+      place.size_limit, write);
+  auto closed = platform::close_file(*file);
+  if (write_error) return fail(fmt::format("download falhou: {}", context("gravando download", *write_error).chain()));
+  if (!run) return fail(fmt::format("não consegui iniciar o download ({})", run.error().message()));
+  if (run->too_large) return fail(fmt::format("download falhou: maior que {} MiB", place.size_limit >> 20));
+  if (run->exit_code != 0) return fail(fmt::format("download falhou: {}", curl_error_line(run->err)));
+  if (!closed) return fail(fmt::format("download falhou: {}", context("gravando download", closed.error()).chain()));
+  return {};
+}
+
 }  // namespace
 
 std::string download_file_name(std::string_view version) {
@@ -74,35 +123,33 @@ Result<void> apply_self_update_in(const ApplyPlace& place, std::string_view vers
   if (!download_url_accepted(url, place.update_base_url)) {
     return fail(std::string(refused_download_url_text));
   }
-  const fs::path download = place.temp_folder / text_to_path(download_file_name(version));
-
-  // --proto: the protocols the address itself may use; a redirect goes to https only, so that a
-  // test build's plain http never leaves the loopback address it was checked against. A transfer
-  // that receives nothing for `stall_seconds` (less than 1 byte a second, as curl averages it over
-  // its last seconds) ends, and no retry starts once that much time has gone by: a stalled server
-  // ends the download, while a quick transient failure is still tried again. "--" ends curl's
-  // options: a url starting with "-" would still be read as an address.
-  const std::string protocols = download_protocols(place.update_base_url);
-  const std::string stall = std::to_string(place.stall_seconds);
-  const auto run = run_curl({"-fSL", "--retry", "2", "--retry-max-time", stall, "--max-time", "600",
-                             "--speed-limit", "1", "--speed-time", stall, "--proto", protocols,
-                             "--proto-redir", std::string(redirect_protocols), "-o", path_to_text(download), "--",
-                             std::string(url)});
-  if (!run) return fail(fmt::format("não consegui iniciar o download ({})", run.error().message()));
-  if (run->exit_code != 0) {
-    return fail(fmt::format("download falhou: {}", curl_error_line(run->err)));
+  const auto folder = create_download_folder(place.temp_folder);
+  if (!folder) return fail(fmt::format("não consegui iniciar o download ({})", folder.error().message()));
+  const fs::path download = *folder / text_to_path(download_file_name(version));
+  // Whatever fails from here on leaves nothing of the download behind.
+  const auto discard = [&] {
+    (void)platform::delete_file(download);
+    (void)platform::remove_empty_folder(*folder);
+  };
+  if (auto fetched = fetch(place, url, download); !fetched) {
+    discard();
+    return fetched;
   }
 
   // Read block by block: memory stays small whatever the size of the download.
   const auto digest = platform::sha256_file_hex(download);
-  if (!digest) return fail(context("lendo download", digest.error()));
+  if (!digest) {
+    discard();
+    return fail(context("lendo download", digest.error()));
+  }
   if (!same_digest(*digest, sha256)) {
-    (void)platform::delete_file(download);
+    discard();
     return fail("sha256 não confere — download corrompido/adulterado");
   }
   platform::make_startable(download);
 
   const fs::path program = swap_into_place(place.target, download);
+  if (program != download) (void)platform::remove_empty_folder(*folder);
   integration::release_single_instance();
   // No arguments, a normal window, this process's working folder and environment.
   if (auto started = platform::start_detached(program, {}); !started) {

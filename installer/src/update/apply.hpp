@@ -1,13 +1,14 @@
 #pragma once
-// Replacing the running setup program with a newer one: download into the temporary folder, check
-// its SHA-256, swap it in place of the running executable (the old one kept as "exe.old"), give up
-// the single-instance guard and start it. The caller then ends the process.
+// Replacing the running setup program with a newer one: download into a folder of its own in the
+// temporary folder, check its SHA-256, swap it in place of the running executable (the old one kept
+// as "exe.old"), give up the single-instance guard and start it. The caller then ends the process.
 
 #include "runtime/runtime.hpp"
 #include "support/error.hpp"
 
 #include <asio/awaitable.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,15 @@ std::string download_file_name(std::string_view version);
 // The path with its extension replaced by "exe.old" ("setup.exe" gives "setup.exe.old").
 std::filesystem::path old_file_for(const std::filesystem::path& executable);
 
+// The most a download may be, far above any setup program: curl refuses a larger one at once when
+// the server announces its size, and is ended once it has sent that much otherwise.
+inline constexpr std::uint64_t download_size_limit = 512ull << 20;
+// A download slower than this (bytes a second) for the stall time ends as failed.
+inline constexpr int least_download_speed = 1024;
+// The download goes into a new folder of its own in the temporary folder, named this and 16
+// random hexadecimal digits; it stays only when the new program is started from there.
+inline constexpr std::string_view download_folder_prefix = "vantorin-update-";
+
 // Where the swap happens: the program to replace (nothing when it cannot be found), the folder
 // the download goes to, and the update server configured for this build (whose address decides
 // which download addresses are accepted, see download_url.hpp).
@@ -29,8 +39,9 @@ struct ApplyPlace {
   std::optional<std::filesystem::path> target;
   std::filesystem::path temp_folder;
   std::string update_base_url;
-  // A download that receives nothing for this long ends as failed (shorter in tests).
+  // A download slower than `least_download_speed` for this long ends as failed (shorter in tests).
   int stall_seconds = 30;
+  std::uint64_t size_limit = download_size_limit;  // smaller in tests
 };
 
 // Success carries nothing; the error is shown to the page as it stands.

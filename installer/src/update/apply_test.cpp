@@ -3,6 +3,8 @@
 #include "platform/digest.hpp"
 #include "support/text.hpp"
 #include "platform/files.hpp"
+#include "platform/processes.hpp"
+#include "testing/host_links.hpp"
 #include "testing/peak_memory.hpp"
 #include "testing/small_volume.hpp"
 #include "update/curl.hpp"
@@ -37,6 +39,26 @@ TEST(SelfUpdateNames, DownloadFileNameReplacesWhatWindowsRefuses) {
   EXPECT_EQ(old_file_for("dir/setup"), fs::path("dir/setup.exe.old"));
 }
 
+// The download's own folder in `temp`: the one entry named after it, or an empty path.
+fs::path download_folder(const fs::path& temp) {
+  fs::path found;
+  for (const auto& entry : fs::directory_iterator(temp)) {
+    if (path_to_text(entry.path().filename()).starts_with(download_folder_prefix)) {
+      EXPECT_TRUE(found.empty()) << "two download folders";
+      found = entry.path();
+    }
+  }
+  return found;
+}
+
+// What the temporary folder holds, by name.
+std::vector<std::string> temp_entries(const fs::path& temp) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp)) names.push_back(path_to_text(entry.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A setup program "installed" in its own folder, a temporary folder, and the recorder program
 // served as the new setup program.
 struct SwapFixture {
@@ -56,7 +78,8 @@ struct SwapFixture {
   }
   // The local server is http on the loopback address, as in a test build.
   ApplyPlace place() const { return {target, temp.path, server.base_url}; }
-  fs::path download() const { return temp.path / "Vantorin-Setup-1.2.3.exe"; }
+  // The download of version 1.2.3 in its own folder, when that folder is there.
+  fs::path download() const { return download_folder(temp.path) / "Vantorin-Setup-1.2.3.exe"; }
 };
 
 TEST(SelfUpdateApply, SwapsTheTargetAndStartsIt) {
@@ -68,7 +91,7 @@ TEST(SelfUpdateApply, SwapsTheTargetAndStartsIt) {
 
   EXPECT_EQ(read_file(f.target), f.program);
   EXPECT_EQ(read_file(old_file_for(f.target)), "old program");
-  EXPECT_FALSE(fs::exists(f.download())) << "the download was moved into place";
+  EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{}) << "the download was moved into place";
   ASSERT_TRUE(test::wait_for_file(f.install.path / "ran.txt"));
   EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.install.path / "ran.txt")), f.target));
 }
@@ -82,8 +105,8 @@ TEST(SelfUpdateApply, TargetThatCannotBeRenamedStartsTheDownload) {
 
   EXPECT_EQ(read_file(f.target), "old program");
   EXPECT_EQ(read_file(old_file_for(f.target) / "keep"), "x");
-  ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
-  EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.temp.path / "ran.txt")), f.download()));
+  ASSERT_TRUE(test::wait_for_file(f.download().parent_path() / "ran.txt"));
+  EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.download().parent_path() / "ran.txt")), f.download()));
 }
 
 TEST(SelfUpdateApply, NoTargetStartsTheDownload) {
@@ -92,9 +115,9 @@ TEST(SelfUpdateApply, NoTargetStartsTheDownload) {
   ASSERT_EQ(
       failure_of(apply_self_update_in({std::nullopt, f.temp.path, f.server.base_url}, "1/2", f.url, f.digest)),
       "");
-  ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
-  EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.temp.path / "ran.txt")),
-                             f.temp.path / "Vantorin-Setup-1_2.exe"));
+  const fs::path folder = download_folder(f.temp.path);
+  ASSERT_TRUE(test::wait_for_file(folder / "ran.txt"));
+  EXPECT_TRUE(fs::equivalent(text_to_path(read_file(folder / "ran.txt")), folder / "Vantorin-Setup-1_2.exe"));
 }
 
 TEST(SelfUpdateApply, DigestMismatchDeletesTheDownload) {
@@ -105,7 +128,7 @@ TEST(SelfUpdateApply, DigestMismatchDeletesTheDownload) {
     EXPECT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.url, wrong)),
               "sha256 não confere — download corrompido/adulterado")
         << '"' << wrong << '"';
-    EXPECT_FALSE(fs::exists(f.download()));
+    EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{});
   }
   EXPECT_EQ(read_file(f.target), "old program");
   EXPECT_FALSE(fs::exists(old_file_for(f.target)));
@@ -120,6 +143,7 @@ TEST(SelfUpdateApply, DownloadFailureGivesCurlsErrorLineAlone) {
     EXPECT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.server.base_url + path, "")),
               "download falhou: " + std::string(line));
   }
+  EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{});
   EXPECT_EQ(read_file(f.target), "old program");
 }
 
@@ -151,7 +175,7 @@ TEST(SelfUpdateApply, OnlyHttpsAddressesAreDownloaded) {
               refused_download_url_text)
         << c.url << " with " << c.base;
   }
-  EXPECT_FALSE(fs::exists(f.download()));
+  EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{"local"});
   EXPECT_EQ(read_file(f.target), "old program");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(local.parent_path() / "ran.txt"));
@@ -217,7 +241,7 @@ TEST(SelfUpdateApply, LargeDownloadIsHashedInBlocks) {
                                             std::string(64, '0'))),
             "sha256 não confere — download corrompido/adulterado");
   EXPECT_LT(testing::peak_resident_bytes() - before, 48u << 20) << "the download was held in memory";
-  EXPECT_FALSE(fs::exists(f.download()));
+  EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{});
 }
 
 TEST(SelfUpdateApply, ClosingTheSetupEndsItsDownload) {
@@ -301,27 +325,87 @@ TEST(SelfUpdateApply, ACopyThatRunsOutOfSpaceLeavesTheOldProgramWhole) {
   EXPECT_EQ(read_file(target), old_program);
   EXPECT_FALSE(fs::exists(volume.folder / "Vantorin Setup.exe.new")) << "a partial copy stayed";
   EXPECT_FALSE(fs::exists(old_file_for(target)));
-  ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
-  EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.temp.path / "ran.txt")), f.download()));
+  ASSERT_TRUE(test::wait_for_file(f.download().parent_path() / "ran.txt"));
+  EXPECT_TRUE(fs::equivalent(text_to_path(read_file(f.download().parent_path() / "ran.txt")), f.download()));
   EXPECT_FALSE(fs::exists(volume.folder / "ran.txt")) << "the program in the full volume was started";
 }
 
-// A server that sends part of the program and then nothing: the download ends once it has received
-// nothing for the stall time (1 s here, 30 s in the program), is not tried again, and reports
-// curl's line. (curl averages the speed over its last 5 seconds, so it notices a few seconds late.)
-TEST(SelfUpdateApply, AStalledDownloadEnds) {
+// A server that sends part of the program and then nothing, and one that sends a byte every half
+// second: the download ends once it has been slower than the least speed for the stall time (1 s
+// here, 30 s in the program), is not tried again, reports curl's line and leaves nothing. (curl
+// averages the speed over its last 5 seconds, so it notices a few seconds late.)
+TEST(SelfUpdateApply, AStalledOrTricklingDownloadEnds) {
   SwapFixture f;
   REQUIRE_SERVER(f.server);
   ApplyPlace place = f.place();
   place.stall_seconds = 1;
-  const auto before = testing::peak_resident_bytes();
-  const auto start = std::chrono::steady_clock::now();
-  const std::string failure =
-      failure_of(apply_self_update_in(place, "1.2.3", f.server.base_url + "/stall/1000/setup.exe", f.digest));
-  EXPECT_TRUE(failure.starts_with("download falhou: curl: (28) ")) << failure;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-  EXPECT_LT(testing::peak_resident_bytes() - before, 16u << 20);
+  for (const char* path : {"/stall/1000/setup.exe", "/trickle/setup.exe"}) {
+    const auto before = testing::peak_resident_bytes();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string failure = failure_of(apply_self_update_in(place, "1.2.3", f.server.base_url + path, f.digest));
+    EXPECT_TRUE(failure.starts_with("download falhou: curl: (28) ")) << path << ": " << failure;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << path;
+    EXPECT_LT(testing::peak_resident_bytes() - before, 16u << 20) << path;
+    EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{}) << path;
+  }
   EXPECT_EQ(read_file(f.target), "old program");
+}
+
+// Whether curl still runs as a child of this process.
+bool curl_runs_here() {
+  for (const auto& p : platform::process_snapshot().value_or(std::vector<platform::ProcessEntry>{})) {
+    if (p.parent == platform::current_process_id() && p.image_name.starts_with("curl")) return true;
+  }
+  return false;
+}
+
+// A body with no end, and one announced larger than the limit: the download stops at the size
+// limit (4 MiB here), curl is ended, and nothing of the download stays in the temporary folder.
+TEST(SelfUpdateApply, ADownloadLargerThanTheLimitEndsAndLeavesNothing) {
+  SwapFixture f;
+  REQUIRE_SERVER(f.server);
+  ApplyPlace place = f.place();
+  place.size_limit = 4u << 20;
+  const fs::path announced = write_file(f.server.root.path / "files" / "huge.exe", "");
+  fs::resize_file(announced, 64u << 20);
+  const struct {
+    std::string path, failure;
+  } cases[] = {
+      {"/endless/setup.exe", "download falhou: maior que 4 MiB"},
+      {"/files/huge.exe", "download falhou: curl: (63) Maximum file size exceeded"},
+  };
+  for (const auto& c : cases) {
+    const auto before = testing::peak_resident_bytes();
+    EXPECT_EQ(failure_of(apply_self_update_in(place, "1.2.3", f.server.base_url + c.path, f.digest)), c.failure);
+    EXPECT_LT(testing::peak_resident_bytes() - before, 16u << 20) << c.path;
+    EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{}) << c.path;
+    EXPECT_TRUE(testing::poll_until([] { return !curl_runs_here(); }, std::chrono::seconds(10)))
+        << c.path << ": curl still runs";
+  }
+  EXPECT_EQ(read_file(f.target), "old program");
+  EXPECT_FALSE(fs::exists(old_file_for(f.target)));
+}
+
+// A link planted in the temporary folder at the download's name, pointing at a user's file: the
+// download never goes through it, the user's file and the link stay as they were, and the setup
+// program that takes the target's place is the download itself, not a link.
+TEST(SelfUpdateApply, ALinkAtTheDownloadNameIsNeverWrittenThrough) {
+  SwapFixture f;
+  REQUIRE_SERVER(f.server);
+  TempDir documents{"vantorin-documents"};
+  const fs::path notes = write_file(documents.path / "notes.txt", "the user's notes");
+  testing::HostLink planted(f.temp.path / "Vantorin-Setup-1.2.3.exe", notes);
+  ASSERT_TRUE(planted.made) << "no link could be made";
+  ASSERT_TRUE(testing::is_host_link(planted.path));
+
+  ASSERT_EQ(failure_of(apply_self_update_in(f.place(), "1.2.3", f.url, f.digest)), "");
+  EXPECT_EQ(read_file(notes), "the user's notes");
+  EXPECT_TRUE(testing::is_host_link(planted.path));
+  EXPECT_EQ(temp_entries(f.temp.path), std::vector<std::string>{"Vantorin-Setup-1.2.3.exe"});
+  EXPECT_FALSE(testing::is_host_link(f.target));
+  EXPECT_EQ(platform::file_kind(f.target), platform::FileKind::other);
+  EXPECT_EQ(read_file(f.target), f.program);
+  ASSERT_TRUE(test::wait_for_file(f.install.path / "ran.txt"));
 }
 
 // A test build downloads over http from the loopback address; a redirect never leads to http,
@@ -336,7 +420,7 @@ TEST(SelfUpdateApply, ARedirectToPlainHttpIsNotFollowed) {
                                             f.digest)),
             "")
       << "the address the redirect names serves the program";
-  ASSERT_TRUE(test::wait_for_file(f.temp.path / "ran.txt"));
+  ASSERT_TRUE(test::wait_for_file(download_folder(f.temp.path) / "ran.txt"));
 
   const std::string failure =
       failure_of(apply_self_update_in(f.place(), "1.2.4", f.server.base_url + "/redirect/" + encoded, f.digest));

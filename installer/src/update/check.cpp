@@ -12,8 +12,8 @@ std::optional<UpdateInfo> check_self_update_at(std::string_view base_url) {
   // The base is used as configured: a trailing "/" gives two slashes.
   const std::string address = std::string(base_url) + "/api/v1/latest";
   const auto run = run_curl_bounded({"-fsS", "--max-time", "10", address}, manifest_limit);
-  if (!run || run->too_large || run->captured.exit_code != 0) return std::nullopt;
-  return offer_from_manifest(run->captured.out, app_version, build_fix_number());
+  if (!run || run->too_large || run->exit_code != 0) return std::nullopt;
+  return offer_from_manifest(run->out, app_version, build_fix_number());
 }
 
 std::optional<UpdateInfo> check_self_update() { return check_self_update_at(update_base_url()); }

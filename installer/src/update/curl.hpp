@@ -1,6 +1,7 @@
 #pragma once
-// Running the system's curl hidden (standard input the null device), with both outputs captured.
-// curl never outlives the setup program: closing the setup while it downloads ends it.
+// Running the system's curl hidden (standard input the null device), with both outputs captured
+// within limits. curl never outlives the setup program: closing the setup while it downloads ends
+// it.
 
 #include "platform/child_process.hpp"
 
@@ -9,18 +10,15 @@
 
 namespace vantorin::update {
 
-// curl found among the system's programs; an error of the not-found kind when there is none, or
-// the system's error when it cannot be started.
-Result<platform::CapturedOutput> run_curl(const std::vector<std::string>& arguments);
+// How much of curl's standard error is kept: its error line and a few retry warnings.
+inline constexpr std::size_t curl_error_limit = 64 * 1024;
 
-// curl as above, holding at most `limit` bytes of its standard output: with more, `too_large` is
-// set and curl's output pipe is closed, which ends it (it cannot write any further). Standard error
-// is kept up to 64 KiB. Memory stays bounded whatever the server sends.
-struct BoundedOutput {
-  platform::CapturedOutput captured;
-  bool too_large = false;
-};
-Result<BoundedOutput> run_curl_bounded(const std::vector<std::string>& arguments, std::size_t limit);
+// curl found among the system's programs, its standard output kept up to `limit` bytes (or handed
+// to `out`, when given, up to that many): with more, `too_large` is set and curl is ended, so memory
+// stays bounded whatever the server sends. An error of the not-found kind when there is no curl,
+// or the system's error when it cannot be started.
+Result<platform::CapturedOutput> run_curl_bounded(const std::vector<std::string>& arguments, std::size_t limit,
+                                                  platform::OutputSink out = nullptr);
 
 // curl's own error line ("curl: (22) The requested URL returned error: 404") out of its standard
 // error, without the progress meter and retry warnings around it; the whole text, trimmed, when it

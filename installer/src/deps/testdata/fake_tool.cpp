@@ -9,6 +9,8 @@
 //   big <bytes>               write that many bytes of numbered lines to both streams, interleaved
 //   line <units>              write one line of that many numbered units (long_line_unit) to
 //                             standard output (testdata/long_line.hpp), then one LF
+//   endless <text>            write the text to standard output again and again, until a write
+//                             fails (a tool whose output never ends); escapes as for out
 //   copy <from> <to>          copy a file, creating its folder (a "download")
 //   sleep <ms>                wait that many milliseconds (a slow tool)
 //   pid                       write its process id to "<stem>.pid" (a test watches it run)
@@ -41,23 +43,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void write_stream(int stream, const std::string& bytes) {
+// False when a write failed (the reader went away).
+bool write_stream(int stream, const std::string& bytes) {
 #ifdef _WIN32
   HANDLE h = GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD wrote = 0;
-    if (!WriteFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, nullptr)) return;
+    if (!WriteFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, nullptr)) return false;
     done += wrote;
   }
 #else
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote = ::write(stream, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) return;
+    if (wrote <= 0) return false;
     done += static_cast<std::size_t>(wrote);
   }
 #endif
+  return true;
 }
 
 std::string unescape(const std::string& text) {
@@ -109,11 +113,19 @@ void write_long_line(std::uint64_t units) {
   for (std::uint64_t n = 0; n < units; ++n) {
     block += vantorin::testing::long_line_unit(n);
     if (block.size() >= (1u << 20)) {
-      write_stream(1, block);
+      if (!write_stream(1, block)) return;
       block.clear();
     }
   }
   write_stream(1, block + "\n");
+}
+
+void write_endless(const std::string& text) {
+  if (text.empty()) return;
+  std::string block;
+  while (block.size() < 4096) block += text;
+  while (write_stream(1, block)) {
+  }
 }
 
 int run(const fs::path& self, const std::vector<std::string>& args) {
@@ -147,6 +159,7 @@ int run(const fs::path& self, const std::vector<std::string>& args) {
     else if (command == "err") write_stream(2, unescape(rest));
     else if (command == "big") write_big(std::stoul(rest));
     else if (command == "line") write_long_line(std::stoull(rest));
+    else if (command == "endless") write_endless(unescape(rest));
     else if (command == "path-add") (void)vantorin::integration::add_to_user_path(vantorin::text_to_path(rest));
     else if (command == "pid") {
 #ifdef _WIN32

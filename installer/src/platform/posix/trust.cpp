@@ -11,6 +11,8 @@ namespace vantorin::platform {
 namespace {
 
 constexpr const char* system_ca_bundle = "/etc/ssl/certs/ca-certificates.crt";
+// osslsigncode reports a few dozen lines; one that writes more is ended, and its file refused.
+constexpr std::size_t verdict_output_limit = 64 * 1024;
 
 // The last non-blank line osslsigncode wrote: its verdict.
 std::string last_line(std::string_view output) {
@@ -31,9 +33,10 @@ Result<void> verify_trust(const std::filesystem::path& file) {
   const auto tool = find_system_program("osslsigncode");
   if (!tool) return fail("osslsigncode não encontrado");
   const std::string ca = get_env("VANTORIN_TRUST_CA").value_or(system_ca_bundle);
-  auto run = run_captured(*tool, {"verify", "-CAfile", ca, "-in", file.string()});
+  auto run = run_captured(*tool, {"verify", "-CAfile", ca, "-in", file.string()},
+                          {verdict_output_limit, verdict_output_limit, std::nullopt});
   if (!run) return fail(context("osslsigncode", std::move(run).error()));
-  if (run->exit_code == 0) return {};
+  if (run->exit_code == 0 && !run->too_large) return {};
   std::string verdict = last_line(run->err);
   if (verdict.empty()) verdict = last_line(run->out);
   return fail(fmt::format("assinatura não verificada: {}", verdict));

@@ -1,6 +1,8 @@
 #include "platform/files.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/folder_handle.hpp"
+#include "platform/windows/handle_entry.hpp"
 #include "platform/windows/owned_handle.hpp"
 #include "support/text.hpp"
 
@@ -16,15 +18,6 @@ namespace vantorin::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-// mingw-w64 hides these behind a _WIN32_WINNT test that never holds.
-constexpr auto file_disposition_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-constexpr ULONG disposition_delete = 0x1;
-constexpr ULONG disposition_posix_semantics = 0x2;
-constexpr ULONG disposition_ignore_readonly = 0x10;
-struct DispositionInfoEx {
-  ULONG flags;
-};
 
 // Folder calls fail from 248 characters on, file calls from 260.
 constexpr std::size_t classic_limit = 248;
@@ -47,88 +40,14 @@ std::optional<FileIdentity> identity_of(HANDLE handle) {
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-// The path the open handle reaches, in its DOS form without the "\\?\" prefix.
-std::optional<fs::path> final_path_of(HANDLE handle) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-    if (n == 0) return std::nullopt;
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      break;
-    }
-    buffer.resize(n);
-  }
-  if (buffer.starts_with(LR"(\\?\UNC\)")) return fs::path(L"\\\\" + buffer.substr(8));
-  if (buffer.starts_with(LR"(\\?\)")) return fs::path(buffer.substr(4));
-  return fs::path(buffer);
-}
-
-std::string folded(const fs::path& path) { return to_lower(path_to_text(path)); }
-
-// The handle's path below its volume's root ("\\users\\ana\\x"), as the file system gives it.
-std::optional<fs::path> name_on_volume(HANDLE handle) {
-  constexpr std::size_t room = 64 * 1024;
-  auto buffer = std::make_unique<std::uint64_t[]>(room / sizeof(std::uint64_t));
-  auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer.get());
-  if (!GetFileInformationByHandleEx(handle, FileNameInfo, info, room)) return std::nullopt;
-  return fs::path(std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t)));
-}
-
-// Whether the handle, opened on `path` with FILE_FLAG_OPEN_REPARSE_POINT, holds the entry of that
-// name itself. Windows gives the link there; Wine gives the target of a Unix symlink, which lies
-// under another name or in another folder.
-bool holds_entry_itself(HANDLE handle, const fs::path& path) {
-  const fs::path named = full_path(path);
-  // The common case: the handle's path on its volume is the one asked for.
-  const auto on_volume = name_on_volume(handle);
-  if (on_volume && folded(*on_volume) == folded(named.root_directory() / named.relative_path())) return true;
-  // Otherwise (a folder above it is itself a link, a share): the same name in the same folder.
-  // Wine cannot give a final path past 260 characters, and then refuses.
-  const auto reached = final_path_of(handle);
-  if (!reached || folded(reached->filename()) != folded(named.filename())) return false;
-  const auto reached_folder = file_identity(reached->parent_path());
-  return reached_folder && reached_folder == file_identity(named.parent_path());
-}
-
-// Marks an open file for deletion the classic way, clearing a read-only attribute first through the
-// handle (and putting it back when the deletion is refused).
-bool delete_with_classic_disposition(HANDLE file) {
-  FILE_BASIC_INFO basic{};
-  const bool read_only = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
-                         (basic.FileAttributes & FILE_ATTRIBUTE_READONLY);
-  if (read_only) {
-    FILE_BASIC_INFO writable = basic;
-    writable.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
-    SetFileInformationByHandle(file, FileBasicInfo, &writable, sizeof writable);
-  }
-  FILE_DISPOSITION_INFO info{TRUE};
-  const bool deleted = SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info);
-  if (!deleted && read_only) SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
-  return deleted;
-}
-
-// Deletes the entry at the path itself, a link as the link: it is opened without following a
-// reparse point, checked to be the entry of that name, and marked for deletion through the handle.
-// A folder goes only when it is empty.
-Result<void> delete_entry(const fs::path& path) {
-  const HANDLE opened = CreateFileW(api_path(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                    share_all, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return fail(last_os_error());
-  const OwnedHandle file(opened);
-  if (!holds_entry_itself(file.get(), path)) {
-    return fail(fmt::format("{} é um link que este sistema só alcança pelo destino; o link fica e o destino "
-                            "não é tocado",
-                            path_to_text(path)));
-  }
-  DispositionInfoEx info{disposition_delete | disposition_posix_semantics | disposition_ignore_readonly};
-  if (SetFileInformationByHandle(file.get(), file_disposition_info_ex, &info, sizeof info)) return {};
-  const DWORD refused = GetLastError();
-  // POSIX semantics are not implemented everywhere (Wine, FAT volumes, older systems).
-  if (refused == ERROR_DIR_NOT_EMPTY) return fail(os_error(static_cast<int>(refused)));
-  if (delete_with_classic_disposition(file.get())) return {};
-  return fail(last_os_error());
+// Deletes the entry at the path itself, a link as the link: it is reached relative to its folder's
+// handle and checked there (see delete_entry of the folder handles). A folder goes only when it is
+// empty.
+Result<void> delete_entry_at(const fs::path& path) {
+  const fs::path full = full_path(path);
+  auto folder = open_folder_following(full.parent_path());
+  if (!folder) return fail(std::move(folder).error());
+  return delete_entry(*folder, full.filename().native());
 }
 
 }  // namespace
@@ -259,7 +178,7 @@ Result<std::vector<fs::path>> list_folder(const fs::path& folder) {
 
 // DeleteFileW and RemoveDirectoryW are not used: under Wine both follow a Unix symlink and delete
 // its target.
-Result<void> delete_file(const fs::path& path) { return delete_entry(path); }
+Result<void> delete_file(const fs::path& path) { return delete_entry_at(path); }
 
 Result<void> remove_empty_folder(const fs::path& folder) {
   if (file_kind(folder) != FileKind::directory) {
@@ -267,7 +186,7 @@ Result<void> remove_empty_folder(const fs::path& folder) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return fail(last_os_error());
     return fail(os_error(ERROR_DIRECTORY));
   }
-  return delete_entry(folder);
+  return delete_entry_at(folder);
 }
 
 Result<bool> create_new_folder(const fs::path& folder) {

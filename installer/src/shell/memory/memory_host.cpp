@@ -39,6 +39,12 @@ Result<void> carry_out(const AppHandle& app, WindowOp op) {
   return {};
 }
 
+// Every line goes: nothing here waits for a page.
+Result<void> emit_lines(const AppHandle& app, std::string_view event,
+                        std::span<const std::string> payloads, std::size_t) {
+  return emit_each(app, event, payloads);
+}
+
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const std::string> payloads) {
   auto& host = *app.host;

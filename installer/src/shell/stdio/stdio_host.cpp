@@ -169,6 +169,12 @@ Result<void> emit_each(const AppHandle& app, std::string_view event,
   return {};
 }
 
+// Every line goes: nothing here waits for a page.
+Result<void> emit_lines(const AppHandle& app, std::string_view event,
+                        std::span<const std::string> payloads, std::size_t) {
+  return emit_each(app, event, payloads);
+}
+
 // The driver's caller reads standard error.
 void show_error_box(std::string_view, std::string_view) {}
 

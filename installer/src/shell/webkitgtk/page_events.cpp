@@ -1,7 +1,7 @@
 // Events to the page, in batches, as shell/event_delivery.hpp decides: each emit only queues the
 // event; a few milliseconds later one script evaluation hands the page a batch, and the page's
 // frame-drawn function, called right after it, acknowledges it once the page has drawn a frame.
-// Events nobody listens to are dropped.
+// Events nobody listens to are dropped, and so are log lines the page would no longer show.
 
 #include "shell/page_scripts.hpp"
 #include "shell/webkitgtk/host.hpp"
@@ -65,10 +65,18 @@ void schedule_flush(const std::weak_ptr<Host>& host) {
 
 }  // namespace webkitgtk
 
+// g_timeout_add is safe from any thread; the flush runs on the main loop.
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const std::string> payloads) {
-  // g_timeout_add is safe from any thread; the flush runs on the main loop.
   if (has_window(app, main_window_label) && queue_events(app.host->events, event, payloads)) {
+    webkitgtk::schedule_flush(app.host->core.self);
+  }
+  return {};
+}
+
+Result<void> emit_lines(const AppHandle& app, std::string_view event,
+                        std::span<const std::string> payloads, std::size_t kept) {
+  if (has_window(app, main_window_label) && queue_lines(app.host->events, event, payloads, kept)) {
     webkitgtk::schedule_flush(app.host->core.self);
   }
   return {};

@@ -1,7 +1,8 @@
 // Events to the page, in batches, as shell/event_delivery.hpp decides: each emit only queues the
 // event; a few milliseconds later one web message hands the page a batch,
 // {"events": [[name, payload], …], "batch": number}, and the page answers {"batch": number} once
-// it has drawn a frame after it. Events nobody listens to are dropped.
+// it has drawn a frame after it. Events nobody listens to are dropped, and so are log lines the
+// page would no longer show.
 
 #include "shell/webview2/host.hpp"
 
@@ -31,10 +32,18 @@ void batch_acknowledged(Host& host, std::uint64_t number) {
 
 }  // namespace webview2
 
+// PostMessage is safe from any thread; the UI thread starts the batch's short timer.
 Result<void> emit_each(const AppHandle& app, std::string_view event,
                        std::span<const std::string> payloads) {
-  // PostMessage is safe from any thread; the UI thread starts the batch's short timer.
   if (has_window(app, main_window_label) && queue_events(app.host->events, event, payloads)) {
+    if (HWND target = app.host->message_window.load()) PostMessageW(target, webview2::events_queued_message, 0, 0);
+  }
+  return {};
+}
+
+Result<void> emit_lines(const AppHandle& app, std::string_view event,
+                        std::span<const std::string> payloads, std::size_t kept) {
+  if (has_window(app, main_window_label) && queue_lines(app.host->events, event, payloads, kept)) {
     if (HWND target = app.host->message_window.load()) PostMessageW(target, webview2::events_queued_message, 0, 0);
   }
   return {};

@@ -229,7 +229,7 @@ TEST_F(RegisteredRuntime, TheProgramEndsWithAClearErrorWhenTheRuntimeIsBroken) {
                                 platform::encode_sz(path_to_text(runtime.location)));
     if (!broken.with_dll) fs::remove_all(runtime.location);
     // Silent: with a display the fatal error would also wait in an error box.
-    const auto ran = platform::run_captured(VANTORIN_SETUP_PROGRAM, {"--silent"});
+    const auto ran = platform::run_captured(VANTORIN_SETUP_PROGRAM, {"--silent"}, {1 << 20, 1 << 20, std::nullopt});
     ASSERT_TRUE(ran) << broken.name << ": " << ran.error().chain();
     EXPECT_EQ(ran->exit_code, 101u) << broken.name;
     EXPECT_NE(ran->err.find("error while running Vantorin Setup: não foi possível abrir a janela: "),

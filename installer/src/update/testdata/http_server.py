@@ -3,7 +3,8 @@
 Usage: http_server.py ROOT PORT_FILE. Serves the files under ROOT; "/status/<code>/..." answers with
 that status; "/hang/..." never answers; "/manifest/<bytes>" answers an update manifest with a newer
 version whose notes make it <bytes> long, made as it is sent; "/endless/..." answers a body that
-never ends; "/stall/<bytes>/..." sends that many bytes of a longer body, then nothing more;
+never ends; "/stall/<bytes>/..." sends that many bytes of a longer body, then nothing more; "/trickle/..." sends
+one byte of a longer body every 0.5 s;
 "/redirect/<url, percent-encoded>" redirects there. Writes the chosen port to PORT_FILE, and stops when a file
 named "stop" appears in ROOT (or after ten minutes at most).
 """
@@ -77,6 +78,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     time.sleep(0.2)
 
             self.send_body(int(parts[2]) + 1000000, stall())
+        elif len(parts) > 1 and parts[1] == "trickle":
+
+            def trickle():
+                while True:
+                    yield b"t"
+                    self.wfile.flush()
+                    time.sleep(0.5)
+
+            self.send_body(1000000, trickle())
         elif len(parts) > 2 and parts[1] == "redirect":
             self.send_response(302)
             self.send_header("Location", urllib.parse.unquote(parts[2]))
