@@ -51,10 +51,13 @@ function(vantorin_test name)
   add_executable(${name} ${arg_SOURCES})
   target_compile_options(${name} PRIVATE ${VANTORIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${arg_DEPENDS} vantorin_testing GTest::gmock)
+  # Each test carries its executable's name without "_tests" as a label, so that one folder's tests
+  # run alone: ctest -L '^integration$'.
+  string(REGEX REPLACE "_tests$" "" label ${name})
   if(WIN32)
     target_link_options(${name} PRIVATE -static)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS ${label})
     # Under Wine the registry, the known folders and the user PATH are the prefix's own, shared
     # by every test executable: those that touch them run one at a time.
     if(name IN_LIST VANTORIN_WINE_PROFILE_TESTS)
@@ -62,7 +65,7 @@ function(vantorin_test name)
     endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${arg_TEST_PREFIX}"
-                         PROPERTIES TIMEOUT 120)
+                         PROPERTIES TIMEOUT 120 LABELS ${label})
   endif()
 endfunction()
 

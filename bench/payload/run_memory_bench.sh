@@ -22,7 +22,7 @@ run() {  # target size
   fi
 }
 targets="linux${windows:+ windows}"
-for round in $(seq "$rounds"); do
+for _ in $(seq "$rounds"); do
   for target in $targets; do
     for size in 16 256; do
       read -r start peak ms < <(run "$target" "$size")

@@ -179,7 +179,8 @@ def main():
     sandbox_dir = [None]
     for name, end in (("close during winget", close), ("kill -9 during winget", kill_hard)):
         folder = tempfile.mkdtemp(prefix="vantorin-children-dir-")
-        sandbox_dir[0] = ("Z:" + folder.replace("/", "\\") if wine else folder) + ("\\Vantorin" if wine else "/Vantorin")
+        vantorin = "\\Vantorin" if wine else "/Vantorin"
+        sandbox_dir[0] = ("Z:" + folder.replace("/", "\\") if wine else folder) + vantorin
         try:
             scenario(name, "winget", install_call(), end)
         finally:

@@ -16,7 +16,7 @@ def run_driver(command, lines, timeout=60):
     text = "".join((line if isinstance(line, Raw) else json.dumps(line)) + "\n" for line in lines)
     done = subprocess.run(command, input=text.encode(), stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=timeout)
-    out = [json.loads(l) for l in done.stdout.decode("utf-8").splitlines() if l.strip()]
+    out = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines() if line.strip()]
     return done.returncode, out
 
 

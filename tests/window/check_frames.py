@@ -71,7 +71,8 @@ def check_intro(frames, problems):
         colour = regions[0]
         if shell_seen is not None:
             if not close_to(colour, shell, 12):
-                problems.append(f"intro: at {t:.0f} ms the tile is back after the bare shell showed at {shell_seen:.0f} ms")
+                problems.append(
+                    f"intro: at {t:.0f} ms the tile is back after the bare shell showed at {shell_seen:.0f} ms")
             if close_to(colour, desktop, 20):
                 problems.append(f"intro: at {t:.0f} ms the desktop shows where the shell should be")
         elif close_to(colour, shell, 6):

@@ -77,6 +77,7 @@ find_window() {
 
 # window_geometry <window id>: sets win_x, win_y (upper-left corner on the screen), win_w, win_h
 # and win_info (what xwininfo says).
+# shellcheck disable=SC2034 # the geometry is read by the scripts that source this file
 window_geometry() {
   win_info=$(xwininfo -id "$1")
   win_x=$(echo "$win_info" | awk '/Absolute upper-left X:/ {print $4}')
@@ -90,9 +91,9 @@ window_geometry() {
 # are drawn dark (the shell), the same in two screenshots in a row. The last screenshot stays in
 # the file. Fails when that does not happen within <seconds>: the picture stayed blank.
 wait_for_page() {
-  local window=$1 shot=$2 seconds=$3 previous="" now i
+  local window=$1 shot=$2 seconds=$3 previous="" now
   window_geometry "$window"
-  for i in $(seq $((seconds * 2))); do
+  for _ in $(seq $((seconds * 2))); do
     import -window root "$shot"
     now=$(convert "$shot" -format \
       "%[fx:p{$((win_x + 6)),$((win_y + 30))}.intensity < 0.25 && p{$((win_x + 390)),$((win_y + 300))}.intensity < 0.25 ? 1 : 0] %[pixel:p{$((win_x + 36)),$((win_y + 312))}] %[pixel:p{$((win_x + 390)),$((win_y + 300))}]" info:)

@@ -64,6 +64,7 @@ sample_run() {
 # Centred on the 1280 x 800 screen; the regions: the shell's main area by the left edge, the
 # centre, the title bar.
 x=250 y=120 w=780 h=560
+# shellcheck disable=SC2054 # each region is one "x,y,w,h" argument
 regions=(24,300,24,24 378,268,24,24 100,22,24,12)
 save() { [ -n "${SAVE_FRAMES:-}" ] && mkdir -p "$out/$1" && echo --save "$out/$1"; }
 # A run in which the web view drew too few frames to judge (a starved machine) is run again.

@@ -80,9 +80,9 @@ shots=0
 # wait_for_button <name> <test on the button's centre "cx cy"> <seconds>: screenshots until the
 # primary button stands where the screen puts it; sets `button` to "cx cy left top right bottom".
 wait_for_button() {
-  local name=$1 where=$2 seconds=$3 i
+  local name=$1 where=$2 seconds=$3
   shots=$((shots + 1))
-  for i in $(seq $((seconds * 2))); do
+  for _ in $(seq $((seconds * 2))); do
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended on the way to the $name screen"
     import -window root "$out/screen.png"
     button=$(python3 "$here/find_button.py" "$out/screen.png" "$wx" "$wy" "$ww" "$wh")
@@ -129,6 +129,7 @@ done
 shots=$((shots + 1))
 mv "$out/screen.png" "$out/$(printf %02d "$shots")-refused.png"
 [ "$(echo "$strip" | grep -c .)" = 2 ] || fail "the refusal did not show its strip with two buttons"
+# shellcheck disable=SC2046 # the line is "x y": two arguments
 set -- $(echo "$strip" | head -n 1) # "Voltar", left of "Tentar novamente"
 click "$1" "$2"
 
@@ -259,7 +260,7 @@ drift=$(compare -metric AE -fuzz 10% "$out/log-before.png" "$out/log-after.png" 
 rm -f "$out"/log-*.png
 
 # The done screen: a double click on "Abrir Vantorin" starts the application once.
-wait_for_button done right_of_centre 60
+wait_for_button "done" right_of_centre 60
 set -- $button
 xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1
 

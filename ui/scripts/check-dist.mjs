@@ -42,6 +42,7 @@ if (problems.length === 0) {
   if (!entry.includes(later[0].slice('/assets/'.length))) problems.push('the entry script does not load the later screens');
   // Plain ASCII, so that the web view parses them as 8-bit text (vite.config.ts).
   for (const script of [js[0], later[0]]) {
+    // eslint-disable-next-line no-control-regex -- the class is the ASCII range, NUL included
     if (/[^\x00-\x7f]/.test(readFileSync(join(dist, script.slice(1)), 'utf8'))) problems.push(`${script} is not plain ASCII`);
   }
   const sheet = readFileSync(join(dist, css[0].slice(1)), 'utf8');

@@ -874,7 +874,9 @@ async function runOne(shared, s) {
     console.log(`FAIL ${s.name}: ${e.message.split('\n').slice(0, 3).join(' / ')}`);
     try {
       await page.screenshot({ path: join(outDir, `${s.name}.FAILED.png`), omitBackground: true });
-    } catch {}
+    } catch {
+      // A page that ended cannot be photographed; the failure above is what counts.
+    }
   } finally {
     await page.close();
     if (context !== shared) await context.close();

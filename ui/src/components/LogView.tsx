@@ -1,4 +1,4 @@
-import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useLogLines, type LogFeed, type LogLine } from '../hooks/useLog';
 import { logColor, shouldFollow } from '../logic';
 
@@ -76,7 +76,7 @@ export function LogView({ logs }: { logs: LogLine[] }) {
   const anchor = useRef<Anchor | null>(null);
 
   const undrawn = following ? Math.max(0, logs.length - drawn) : 0;
-  const rows = undrawn > 0 ? logs.slice(undrawn) : logs;
+  const rows = useMemo(() => (undrawn > 0 ? logs.slice(undrawn) : logs), [logs, undrawn]);
 
   const onScroll = () => {
     const el = ref.current;
@@ -111,7 +111,7 @@ export function LogView({ logs }: { logs: LogLine[] }) {
       if (height > 0) rowHeight.current = height;
     }
     setDrawn(rowsToDraw(el.clientHeight));
-  }, [logs, following, undrawn]);
+  }, [rows, following, undrawn]);
 
   // A view that grows (a maximised window) draws more rows at once.
   useEffect(() => {
