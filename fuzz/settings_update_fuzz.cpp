@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out << original;
   }
   const auto before = parse(original);
-  const auto answer = vantorin::install::ensure_update_url_with(base_url);
+  const auto answer = vantorin::install::ensure_update_url(base_url);
   const std::string after = read_all(settings_file);
 
   if (!before) {

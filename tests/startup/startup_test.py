@@ -67,7 +67,8 @@ class Sandbox:
         self.registry = os.path.join(self.home, ".vantorin-registry.json")
         if runtime and not WINE:
             with open(self.registry, "w") as f:
-                json.dump({"HKCU": {}, "HKLM": {CLIENT_KEY: {"pv": {"type": 1, "data": utf16_hex("120.0.2210.91")}}}}, f)
+                runtime = {"pv": {"type": 1, "data": utf16_hex("120.0.2210.91")}}
+                json.dump({"HKCU": {}, "HKLM": {CLIENT_KEY: runtime}}, f)
         self.env = dict(os.environ)
         if not BOX_READER:
             self.env.pop("DISPLAY", None)  # message boxes go to standard error
@@ -94,7 +95,7 @@ def run(sandbox, program, args=(), lines=(), timeout=60):
     text = "".join(json.dumps(line) + "\n" for line in lines)
     done = subprocess.run(EMULATOR + [program] + list(args), input=text.encode(), stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, env=sandbox.env, timeout=timeout)
-    out = [json.loads(l) for l in done.stdout.decode("utf-8").splitlines() if l.strip()]
+    out = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines() if line.strip()]
     return done.returncode, out, done.stderr.decode("utf-8", "replace"), time.monotonic() - began
 
 
@@ -122,7 +123,9 @@ def read_box(seconds=30):
     shown = {"caption": box["caption"], "text": "\n".join(c["text"] for c in statics if not c.get("icon")),
              "icon": any(c.get("icon") for c in statics)}
     # A key pressed the moment the box maps can be lost: pressed again until the box goes.
-    showing = lambda: xdotool("search", "--onlyvisible", "--name", f"^{CAPTION}$")
+
+    def showing():
+        return xdotool("search", "--onlyvisible", "--name", f"^{CAPTION}$")
     wait_for(showing, 20)
     for _ in range(10):
         windows = showing()
@@ -189,7 +192,8 @@ def check_modes():
         plan = plan_of(box, DRIVER, ["--origin", as_argument(box.home)])
         expect("--origin in install mode: plan origin", (plan or {}).get("ok", {}).get("origin", "missing"), None)
         plan = plan_of(box, DRIVER, ["--uninstall", "--origin", as_argument(box.home)])
-        expect("--origin in uninstall mode: plan origin", (plan or {}).get("ok", {}).get("origin"), as_argument(box.home))
+        expect("--origin in uninstall mode: plan origin",
+               (plan or {}).get("ok", {}).get("origin"), as_argument(box.home))
     finally:
         box.close()
 
@@ -226,9 +230,11 @@ def check_silent_removal():
             code, out, err, _ = run(box, DRIVER, ["--uninstall", "--silent", "--origin", origin])
             expect(f"silent removal of {what}: exit", code, 2)
             expect(f"silent removal of {what}: nothing shown", out, [])
-            expect(f"silent removal of {what}: says why", "remoção recusada" in err and "nada foi removido" in err, True)
+            expect(f"silent removal of {what}: says why",
+                   "remoção recusada" in err and "nada foi removido" in err, True)
             expect(f"silent removal of {what}: the thesis survives", os.path.exists(thesis), True)
-            expect(f"silent removal of {what}: the installation survives", os.path.exists(os.path.join(install, "vantorin.exe")), True)
+            expect(f"silent removal of {what}: the installation survives",
+                   os.path.exists(os.path.join(install, "vantorin.exe")), True)
 
         # A setup program run from the temporary folder itself leaves that folder alone at exit
         # (natively: the sandbox's TMPDIR is the program's temporary folder).
@@ -269,8 +275,10 @@ def check_staging():
         expect("staging: first process shows nothing", out, [])
         expect("staging: one staging folder", len(staged), 1)
         # The staged copy removes the installation, then its own folder a moment after it ended.
-        expect("staging: installation removed", wait_for(lambda: not os.path.exists(os.path.join(install, "vantorin.exe")), 30), True)
-        expect("staging: staging folder removed", wait_for(lambda: not glob.glob(os.path.join(temp, "vantorin-uninstall-*")), 30), True)
+        expect("staging: installation removed",
+               wait_for(lambda: not os.path.exists(os.path.join(install, "vantorin.exe")), 30), True)
+        expect("staging: staging folder removed",
+               wait_for(lambda: not glob.glob(os.path.join(temp, "vantorin-uninstall-*")), 30), True)
     finally:
         box.close()
 
@@ -283,7 +291,7 @@ def check_finish_and_close():
         proc.stdin.write((json.dumps({"id": 1, "cmd": "finish", "args": {"launch": False}}) + "\n").encode())
         proc.stdin.flush()
         out, _ = proc.communicate(timeout=30)
-        messages = [json.loads(l) for l in out.decode().splitlines() if l.strip()]
+        messages = [json.loads(line) for line in out.decode().splitlines() if line.strip()]
         expect("finish: exit", proc.returncode, 0)
         expect("finish: answer and closing", [m for m in messages if "id" in m or "event" in m],
                [{"event": "app://closing", "payload": None}, {"id": 1, "ok": None}])
@@ -297,7 +305,8 @@ def check_finish_and_close():
             code, out, _, _ = run(box, copy, ["--origin", os.path.join(box.home, "none")],
                                   [{"id": 1, "cmd": "finish", "args": {"launch": True}}])
             expect("finish in a removal: exit", code, 0)
-            expect("finish in a removal: closing", [m for m in out if "event" in m], [{"event": "app://closing", "payload": None}])
+            expect("finish in a removal: closing",
+                   [m for m in out if "event" in m], [{"event": "app://closing", "payload": None}])
             expect("finish in a removal: staged folder removed", wait_for(lambda: not os.path.exists(staged), 30), True)
 
         # Two close requests 50 ms apart: one closing event, one destruction.
@@ -307,7 +316,7 @@ def check_finish_and_close():
             proc.stdin.flush()
             time.sleep(0.05)
         out, _ = proc.communicate(timeout=30)
-        messages = [json.loads(l) for l in out.decode().splitlines() if l.strip()]
+        messages = [json.loads(line) for line in out.decode().splitlines() if line.strip()]
         expect("two closes: exit", proc.returncode, 0)
         expect("two closes: one closing, one destroy", [m for m in messages if "event" in m or "window" in m],
                [{"event": "app://closing", "payload": None}, {"window": "destroy"}])
@@ -333,7 +342,7 @@ def check_second_instance():
                 second.kill()
             second.wait(timeout=60)
             out = second.stdout.read().decode()
-            code, out = second.returncode, [l for l in out.splitlines() if l.strip()]
+            code, out = second.returncode, [line for line in out.splitlines() if line.strip()]
             expect("second instance: the box", shown and (shown["caption"], shown["text"], shown["icon"]),
                    (CAPTION, ALREADY_OPEN, True))
         else:
@@ -371,7 +380,7 @@ def check_missing_runtime_boxes():
             expect(f"no runtime ({what}): the boxes", [bool(b) and b["caption"] == CAPTION and want in b["text"]
                                                        for b, want in zip(shown, boxes)], [True] * len(boxes))
             expect(f"no runtime ({what}): exit", proc.returncode, 1)
-            expect(f"no runtime ({what}): no window", [l for l in out.decode().splitlines() if l.strip()], [])
+            expect(f"no runtime ({what}): no window", [line for line in out.decode().splitlines() if line.strip()], [])
     finally:
         box.close()
 
@@ -395,6 +404,7 @@ def check_missing_runtime():
         expect("no runtime: the download was tried", os.path.exists(calls), True)
     finally:
         box.close()
+
 
 def wine_host_path(windows_path):
     """The host path of a folder of the Wine prefix."""
@@ -494,7 +504,8 @@ def check_removal_in_place():
         expect("removal in place: exit", code, 0)
         left = sorted(os.listdir(install)) if os.path.exists(install) else []
         expect("removal in place: at most the running uninstaller left", left in (["uninstall.exe"], []), True)
-        expect("removal in place: the rest goes after it ended", wait_for(lambda: not os.path.exists(install), 30), True)
+        expect("removal in place: the rest goes after it ended",
+               wait_for(lambda: not os.path.exists(install), 30), True)
     finally:
         forget_install_location()
         box.close()
@@ -537,12 +548,14 @@ def check_another_programs_uninstaller():
             expect(f"{what}, silent: the files survive", intact(), True)
         os.remove(beside)
         plan = plan_of(box, copy, [])
-        expect("a copy named uninstall.exe: no folder to remove", (plan or {}).get("ok", {}).get("origin", "missing"), None)
+        expect("a copy named uninstall.exe: no folder to remove",
+               (plan or {}).get("ok", {}).get("origin", "missing"), None)
         # The page's removal of it, named by --origin: refused before anything runs.
         proc = start(box, DRIVER, ["--uninstall", "--origin", as_argument(other)])
         call = {"id": 1, "cmd": "start_uninstall", "args": {"opts": {"remove_user_data": False}}}
         out, _ = proc.communicate(input=(json.dumps(call) + "\n" + json.dumps(CLOSE) + "\n").encode(), timeout=60)
-        answers = [m for m in (json.loads(l) for l in out.decode().splitlines() if l.strip()) if m.get("id") == 1]
+        lines = (json.loads(line) for line in out.decode().splitlines() if line.strip())
+        answers = [m for m in lines if m.get("id") == 1]
         expect("another program's uninstaller, page: refused",
                bool(answers) and "não parece uma instalação do Vantorin" in answers[0].get("err", ""), True)
         expect("another program's uninstaller, page: its files survive", intact(), True)
@@ -565,7 +578,8 @@ def register_installation(box, folder):
         return
     with open(box.registry) as f:
         doc = json.load(f)
-    doc.setdefault("HKCU", {})[ENTRY_KEY] = {name: {"type": 1, "data": utf16_hex(data)} for name, data in values.items()}
+    doc.setdefault("HKCU", {})[ENTRY_KEY] = {
+        name: {"type": 1, "data": utf16_hex(data)} for name, data in values.items()}
     with open(box.registry, "w") as f:
         json.dump(doc, f)
 
@@ -674,12 +688,12 @@ def check_quiet_removal_with_a_held_file():
             expect(f"{what}: exit while the file is held", code, APP_LEFT_EXIT_CODE)
             said = [line for line in err if line.startswith("Vantorin Setup: ")]
             expect(f"{what}: says vantorin.exe stayed",
-                   any(l.startswith("Vantorin Setup: ficou no disco: ") and l.endswith("vantorin.exe")
-                       for l in said), True)
+                   any(line.startswith("Vantorin Setup: ficou no disco: ") and line.endswith("vantorin.exe")
+                       for line in said), True)
             expect(f"{what}: says the entry stayed",
-                   any(l.startswith("Vantorin Setup: ficou a entrada de desinstalação de ") for l in said), True)
+                   any(line.startswith("Vantorin Setup: ficou a entrada de desinstalação de ") for line in said), True)
             expect(f"{what}: says the folder stayed",
-                   any(l.startswith("Vantorin Setup: não consegui remover ") for l in said), True)
+                   any(line.startswith("Vantorin Setup: não consegui remover ") for line in said), True)
             expect(f"{what}: the entry names the folder", registered_folder(box), as_argument(install))
             expect(f"{what}: the held file stayed", os.path.exists(held.path), True)
             expect(f"{what}: vantorin.exe stayed", os.path.exists(os.path.join(install, "vantorin.exe")), True)
@@ -688,7 +702,7 @@ def check_quiet_removal_with_a_held_file():
             code, err = run_quietly(box, program, args)
             expect(f"{what}: exit once the file is let go", code, 0)
             expect(f"{what}: nothing said once the file is let go",
-                   [l for l in err if l.startswith("Vantorin Setup: ")], [])
+                   [line for line in err if line.startswith("Vantorin Setup: ")], [])
             expect(f"{what}: no entry once the file is let go", registered_folder(box), None)
             expect(f"{what}: no folder once the file is let go", wait_for(lambda: not os.path.exists(install), 30),
                    True)
@@ -770,12 +784,13 @@ def check_close_while_running():
             proc.stdin.write((json.dumps(CLOSE) + "\n").encode())
             proc.stdin.flush()
             out, _ = proc.communicate(timeout=60)
-            messages = [json.loads(l) for l in out.decode().splitlines() if l.strip()]
+            messages = [json.loads(line) for line in out.decode().splitlines() if line.strip()]
             expect(f"close during the {what}: exit", proc.returncode, 0)
             expect(f"close during the {what}: closing, then the window goes",
                    [m for m in messages if m.get("event") == "app://closing" or "window" in m][-2:],
                    [{"event": "app://closing", "payload": None}, {"window": "destroy"}])
-            expect(f"close during the {what}: ended within the removal's own waits", time.monotonic() - began < 30, True)
+            expect(f"close during the {what}: ended within the removal's own waits",
+                   time.monotonic() - began < 30, True)
     finally:
         box.close()
 

@@ -40,7 +40,7 @@ Result<void> replace_settings_file(const fs::path& file, std::string_view text) 
 
 }  // namespace
 
-Result<std::optional<std::string>> ensure_update_url_with(std::string_view base_url) {
+Result<std::optional<std::string>> ensure_update_url(std::string_view base_url) {
   if (trim(base_url).empty()) return std::nullopt;
   const auto app_data = platform::get_env("APPDATA");
   if (!app_data) return std::nullopt;

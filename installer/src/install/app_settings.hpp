@@ -20,6 +20,6 @@ std::filesystem::path settings_file_in(const std::filesystem::path& roaming_app_
 // touches nothing. A file that cannot be read or parsed is left untouched and answers an error. The
 // file is replaced whole or not at all: a rewrite that fails (a full disk, say) leaves it as it was.
 // Answers the URL the file now holds (nothing when nothing was to be done).
-Result<std::optional<std::string>> ensure_update_url_with(std::string_view base_url);
+Result<std::optional<std::string>> ensure_update_url(std::string_view base_url);
 
 }  // namespace vantorin::install

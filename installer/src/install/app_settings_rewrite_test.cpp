@@ -23,7 +23,7 @@ TEST(AppSettingsRewrite, TextsKeepEveryLineFeed) {
                       "lines = '''\nno leading line feed\nsecond'''\n"
                       "[t]\nnested = \"a\\nb\\tc\"\n");
   const auto before = toml::parse(testing::read_file(file));
-  ASSERT_TRUE(ensure_update_url_with("https://updates.example.test"));
+  ASSERT_TRUE(ensure_update_url("https://updates.example.test"));
   const auto after = toml::parse(testing::read_file(file));
   for (const char* key : {"banner", "escaped", "lines"}) {
     EXPECT_EQ(after[key].value<std::string>(), before[key].value<std::string>()) << key;

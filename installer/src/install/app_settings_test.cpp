@@ -28,7 +28,7 @@ struct SettingsFixture {
 
 TEST(AppSettings, AbsentFileAndFolderAreCreated) {
   SettingsFixture f;
-  EXPECT_EQ(url_of(ensure_update_url_with(base)), std::optional<std::string>(base));
+  EXPECT_EQ(url_of(ensure_update_url(base)), std::optional<std::string>(base));
   EXPECT_EQ(f.file, f.profile.roaming_app_data / "vantorin" / "Vantorin" / "config" / "settings.toml");
   const auto table = toml::parse(read_file(f.file));
   EXPECT_EQ(table.size(), 1u);
@@ -39,7 +39,7 @@ TEST(AppSettings, PresentTextIsAnsweredAndTheFileKeepsItsBytes) {
   SettingsFixture f;
   const std::string content = "# mine\nupdate_url = '  https://own.example/  '\n[ui]\ntheme = \"dark\"\n";
   write_file(f.file, content);
-  EXPECT_EQ(url_of(ensure_update_url_with(base)), std::optional<std::string>("  https://own.example/  "));
+  EXPECT_EQ(url_of(ensure_update_url(base)), std::optional<std::string>("  https://own.example/  "));
   EXPECT_EQ(read_file(f.file), content);
 }
 
@@ -50,7 +50,7 @@ TEST(AppSettings, BlankOrOtherTypesAreReplacedAndEverythingElseKept) {
     write_file(f.file, std::string("lang = \"pt-BR\"\nupdate_url = ") + value +
                            "\nlimits = [1, 2.5, \"x\"]\n[window]\nwidth = 780\n[window.pos]\nx = -3\n"
                            "[[profiles]]\nname = \"a\"\n[[profiles]]\nname = \"b\"\n");
-    ASSERT_EQ(url_of(ensure_update_url_with(base)), std::optional<std::string>(base)) << value;
+    ASSERT_EQ(url_of(ensure_update_url(base)), std::optional<std::string>(base)) << value;
     const auto table = toml::parse(read_file(f.file));
     EXPECT_EQ(table["update_url"].value<std::string>(), std::string(base)) << value;
     EXPECT_EQ(table["lang"].value<std::string>(), "pt-BR");
@@ -68,7 +68,7 @@ TEST(AppSettings, UnreadableDocumentsStayByteForByte) {
   for (const auto& content : contents) {
     SettingsFixture f;
     write_file(f.file, content);
-    const auto answer = ensure_update_url_with(base);
+    const auto answer = ensure_update_url(base);
     ASSERT_FALSE(answer) << content;
     EXPECT_FALSE(answer.error().chain().empty());
     EXPECT_EQ(read_file(f.file), content);
@@ -77,15 +77,15 @@ TEST(AppSettings, UnreadableDocumentsStayByteForByte) {
 
 TEST(AppSettings, NothingToDoTouchesNothing) {
   SettingsFixture f;
-  EXPECT_EQ(url_of(ensure_update_url_with(" \t")), std::nullopt);
-  EXPECT_EQ(url_of(ensure_update_url_with("")), std::nullopt);
+  EXPECT_EQ(url_of(ensure_update_url(" \t")), std::nullopt);
+  EXPECT_EQ(url_of(ensure_update_url("")), std::nullopt);
   EXPECT_FALSE(fs::exists(f.profile.roaming_app_data / "vantorin"));
   for (const std::optional<std::string>& app_data : {std::optional<std::string>(), std::optional<std::string>("")}) {
     testing::TempDir cwd;
     const auto old_cwd = fs::current_path();
     fs::current_path(cwd.path);
     testing::ScopedEnv env("APPDATA", app_data);
-    EXPECT_EQ(url_of(ensure_update_url_with(base)), std::nullopt);
+    EXPECT_EQ(url_of(ensure_update_url(base)), std::nullopt);
     fs::current_path(old_cwd);
     EXPECT_TRUE(fs::is_empty(cwd.path)) << "nothing relative to the working folder";
   }
@@ -94,7 +94,7 @@ TEST(AppSettings, NothingToDoTouchesNothing) {
 TEST(AppSettings, FolderThatCannotBeCreated) {
   SettingsFixture f;
   write_file(f.profile.roaming_app_data / "vantorin", "a file where the folder goes");
-  const auto answer = ensure_update_url_with(base);
+  const auto answer = ensure_update_url(base);
   ASSERT_FALSE(answer);
   EXPECT_TRUE(answer.error().chain().ends_with(")")) << answer.error().chain();
   EXPECT_NE(answer.error().chain().find("(os error "), std::string::npos) << answer.error().chain();

@@ -35,8 +35,8 @@ namespace {
 using Lookup = std::optional<std::string> (*)();
 using Procedure = asio::awaitable<Result<void>> (*)(events::MaybeApp);
 
-asio::awaitable<events::StepEnd> dependency_body(const shell::AppHandle& app, Lookup lookup,
-                                                 Procedure procedure) {
+asio::awaitable<events::StepEnd> run_dependency_step(const shell::AppHandle& app, Lookup lookup,
+                                                     Procedure procedure) {
   auto installed = co_await procedure(app);
   if (!installed) co_return events::step_failed(installed.error());
   co_return events::step_ok(lookup());
@@ -50,7 +50,7 @@ events::Step dependency_step(const shell::AppHandle& app, StepId step, Lookup lo
         if (auto present = lookup()) return fmt::format("{} já presente", *present);
         return std::nullopt;
       },
-      .body = [&app, lookup, procedure] { return dependency_body(app, lookup, procedure); },
+      .body = [&app, lookup, procedure] { return run_dependency_step(app, lookup, procedure); },
   };
 }
 
@@ -125,7 +125,7 @@ asio::awaitable<events::StepEnd> registry_step(const shell::AppHandle& app, cons
   if (auto registered = register_uninstall(folder, install_dir, exe); !registered) {
     co_return events::step_failed(registered.error());
   }
-  auto url = ensure_update_url_with(update::update_base_url());
+  auto url = ensure_update_url(update::update_base_url());
   if (!url) {
     events::emit_log_line(app, StepId::registry, "stderr",
                           fmt::format("não gravei update_url (não-fatal): {}", url.error().chain()));

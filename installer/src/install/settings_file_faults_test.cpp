@@ -44,7 +44,7 @@ TEST(SettingsFileFaults, ThePathIsTakenByTheWrongKindOfEntry) {
     const fs::path marker = c.as_folder ? occupied / "keep.txt" : occupied;
     write_file(marker, "the user's own");
 
-    const auto answer = ensure_update_url_with("https://updates.example.test");
+    const auto answer = ensure_update_url("https://updates.example.test");
     ASSERT_FALSE(answer) << "answered " << answer->value_or("no URL");
     EXPECT_FALSE(answer.error().chain().empty());
     EXPECT_EQ(fs::is_directory(occupied), c.as_folder);
@@ -62,7 +62,7 @@ std::string application_settings() {
 
 // After the fault is gone: update_url is added and every other value is still there.
 void expect_a_complete_rewrite(const fs::path& file) {
-  const auto answer = ensure_update_url_with(base_url);
+  const auto answer = ensure_update_url(base_url);
   ASSERT_TRUE(answer) << answer.error().chain();
   EXPECT_EQ(*answer, base_url);
   const auto table = toml::parse(read_file(file));
@@ -111,7 +111,7 @@ TEST(SettingsFileFaults, ARewriteThatFailsLeavesTheFileByteForByte) {
         std::cerr << "skipped here: " << c.name << "\n";
         continue;
       }
-      const auto answer = ensure_update_url_with(base_url);
+      const auto answer = ensure_update_url(base_url);
       ASSERT_FALSE(answer) << "answered " << answer->value_or("no URL");
       EXPECT_THAT(answer.error().chain(), ::testing::HasSubstr(c.because));
       EXPECT_EQ(read_file(file), before);
@@ -144,7 +144,7 @@ TEST(SettingsFileFaults, ADiskThatFillsDuringTheRewrite) {
     }
   }
 
-  const auto answer = ensure_update_url_with(base_url);
+  const auto answer = ensure_update_url(base_url);
   fs::remove(filler);
   ASSERT_FALSE(answer) << "answered " << answer->value_or("no URL");
   EXPECT_THAT(answer.error().chain(), ::testing::EndsWith(no_space));
