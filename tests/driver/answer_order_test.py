@@ -149,8 +149,9 @@ def main():
         # The removal of the installation made above, put back before every run.
         def put_back():
             os.makedirs(folder, exist_ok=True)
-            with open(os.path.join(folder, "uninstall.exe"), "w") as f:
-                f.write("setup")
+            for name in ("vantorin.exe", "uninstall.exe"):
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write("app")
 
         removal = Driver(env, ["--uninstall", "--origin", folder])
         runs(removal, "start_uninstall", {"opts": {"remove_user_data": False}}, None, failures, counts, put_back)
