@@ -336,14 +336,22 @@ scenario('install', async (sb) => {
     () => setup.events().find((e) => e.event === 'setup://done' || e.event === 'setup://error'), 300000, 200);
   check(end.event === 'setup://done', `the installation failed: ${JSON.stringify(end.payload)}`);
 
-  // The burst: every line of the prerequisite's two streams, in order, none lost.
+  // The burst: the page keeps only the newest lines, so the host may drop older ones it could no
+  // longer show before they are sent; what reaches the page comes in order, and each stream's last
+  // line (the fake winget writes numbered lines of 67 bytes and more until 400,000 bytes) arrives.
+  let lastLine = 0;
+  for (let written = 0; ; lastLine++) {
+    written += `line ${lastLine} ${'x'.repeat(60)}\n`.length;
+    if (written >= 400000) break;
+  }
   const logLines = setup.events('setup://log').filter((e) => e.payload.step === 'node');
   for (const stream of ['stdout', 'stderr']) {
     const numbers = logLines.filter((e) => e.payload.stream === stream && e.payload.line.startsWith('line '))
       .map((e) => Number(e.payload.line.split(' ')[1]));
-    check(numbers.length > 5000, `${stream}: only ${numbers.length} numbered lines reached the page`);
-    const gap = numbers.findIndex((n, i) => n !== i);
-    check(gap < 0, `${stream}: line ${gap} of the burst reached the page as line ${numbers[gap]}`);
+    check(numbers.length > 0, `${stream}: no numbered line reached the page`);
+    const back = numbers.findIndex((n, i) => i > 0 && n <= numbers[i - 1]);
+    check(back < 0, `${stream}: line ${numbers[back]} reached the page after line ${numbers[back - 1]}`);
+    equal(numbers.at(-1), lastLine, `${stream}: the burst's last line on the page`);
   }
   const batches = setup.records.filter((r) => r.host === 'post_json' && r.message?.events).length;
   check(batches < logLines.length, `${logLines.length} log events came in ${batches} messages: not batched`);
