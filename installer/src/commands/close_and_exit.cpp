@@ -6,17 +6,17 @@
 
 namespace vantorin::commands {
 
-void exit_now(bool clean_up) {
+void exit_after_delay_with_cleanup(bool clean_up) {
   if (clean_up) uninstall::exit_setup();
   else platform::exit_process(0);
 }
 
 bool close_and_exit(const shell::AppHandle& app, bool clean_up) {
   if (!shell::has_window(app, shell::main_window_label)) {
-    exit_now(clean_up);
+    exit_after_delay_with_cleanup(clean_up);
     return false;
   }
-  close_after_delay(app, [clean_up] { exit_now(clean_up); });
+  close_after_delay(app, [clean_up] { exit_after_delay_with_cleanup(clean_up); });
   return true;
 }
 

@@ -11,7 +11,7 @@ CloseState& process_close_state() {
 }
 
 namespace {
-void end_with_the_window(const shell::AppHandle& app) {
+void destroy_main_window_later(const shell::AppHandle& app) {
   // The process ends with the window, not through exit_setup: what a removal leaves to be deleted
   // at exit (a staged copy's own folder) is scheduled here.
   uninstall::schedule_removal_at_exit();
@@ -24,7 +24,7 @@ shell::CloseAnswer on_main_window_event(const shell::AppHandle& app, const shell
   if (event.kind != shell::WindowEventKind::close_requested) return shell::CloseAnswer::allow;
   if (state.closing_started.exchange(true)) return shell::CloseAnswer::prevent;
   if (!shell::has_window(app, shell::main_window_label)) return shell::CloseAnswer::prevent;
-  close_after_delay(app, [app] { end_with_the_window(app); });
+  close_after_delay(app, [app] { destroy_main_window_later(app); });
   return shell::CloseAnswer::prevent;
 }
 
