@@ -1,7 +1,7 @@
 #include "commands/self_update_commands.hpp"
 
 #include "commands/args.hpp"
-#include "commands/close_and_exit.hpp"
+#include "commands/window_lifecycle.hpp"
 #include "commands/flag_guard.hpp"
 #include "update/apply.hpp"
 #include "update/check.hpp"
