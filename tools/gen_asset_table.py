@@ -42,7 +42,7 @@ def compress(lib, data):
     return out.raw[:size.value]
 
 
-def script_hash(data):
+def csp_script_hash(data):
     return "'sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode("ascii") + "'"
 
 
@@ -85,7 +85,7 @@ def render(files, function, lib):
         out.append(f"// {path}: {len(data)} bytes, stored as {len(stored)}")
         out.append(f"constexpr unsigned char stored_{index}[] =\n{cpp_bytes(stored)};")
         if path.endswith(".js"):
-            hashes.append(script_hash(data))
+            hashes.append(csp_script_hash(data))
     out.append("")
     out.append("constexpr AssetEntry entries[] = {")
     for index, (path, _) in enumerate(files):

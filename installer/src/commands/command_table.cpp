@@ -2,13 +2,12 @@
 // answered with "Command <name> not found".
 
 #include "commands/dispatcher.hpp"
-#include "commands/finish.hpp"
 #include "commands/get_mode.hpp"
 #include "commands/pick_install_dir.hpp"
 #include "commands/self_update_commands.hpp"
 #include "commands/setup_plan.hpp"
-#include "commands/show_window.hpp"
 #include "commands/start_commands.hpp"
+#include "commands/window_lifecycle.hpp"
 
 #include <array>
 

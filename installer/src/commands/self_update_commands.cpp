@@ -1,7 +1,7 @@
 #include "commands/self_update_commands.hpp"
 
 #include "commands/args.hpp"
-#include "commands/close_and_exit.hpp"
+#include "commands/window_lifecycle.hpp"
 #include "commands/flag_guard.hpp"
 #include "update/apply.hpp"
 #include "update/check.hpp"
@@ -16,7 +16,7 @@ asio::awaitable<void> self_update_check_command(shell::AppHandle, SharedState, s
   shell::resolve(call.responder, offer ? update::to_json(*offer) : shell::Answer());
 }
 
-bool hand_over_to_new_setup(const shell::AppHandle& app) { return close_and_exit(app, false); }
+bool close_for_self_update(const shell::AppHandle& app) { return close_and_exit(app, false); }
 
 namespace {
 
@@ -65,7 +65,7 @@ asio::awaitable<void> self_update_apply_command(shell::AppHandle app, SharedStat
     co_return;
   }
   release->keep();  // this process is ending
-  if (hand_over_to_new_setup(app)) shell::resolve(call.responder, nullptr);
+  if (close_for_self_update(app)) shell::resolve(call.responder, nullptr);
 }
 
 }  // namespace vantorin::commands

@@ -22,6 +22,6 @@ inline constexpr std::string_view run_going_text =
 
 // After the new setup program started: the delayed exit when the window "main" exists (true: the
 // call is then answered with null), else the process ends at once (false: no answer).
-bool hand_over_to_new_setup(const shell::AppHandle& app);
+bool close_for_self_update(const shell::AppHandle& app);
 
 }  // namespace vantorin::commands

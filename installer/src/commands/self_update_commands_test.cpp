@@ -1,6 +1,6 @@
 #include "commands/self_update_commands.hpp"
 
-#include "commands/closing.hpp"
+#include "commands/window_lifecycle.hpp"
 #include "commands/start_commands.hpp"
 #include "platform/digest.hpp"
 #include "platform/exit_process.hpp"

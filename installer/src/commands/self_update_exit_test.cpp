@@ -36,7 +36,7 @@ TEST(SelfUpdateExit, ClosingEventThenExitZeroAfterTheDelay) {
     memory::fail_operations(app, failing);  // a failed emit changes nothing
     auto closing_at = std::make_shared<std::optional<steady_clock::time_point>>();
     memory::observe_events(app, [closing_at](const memory::RecordedEvent&) { *closing_at = steady_clock::now(); });
-    EXPECT_TRUE(hand_over_to_new_setup(app));
+    EXPECT_TRUE(close_for_self_update(app));
     ASSERT_EQ(memory::events(app).size(), 1u);
     EXPECT_EQ(memory::events(app)[0].name, "app://closing");
     EXPECT_EQ(memory::events(app)[0].payload, "null");
@@ -57,7 +57,7 @@ TEST(SelfUpdateExit, WithoutTheMainWindowTheProcessEndsAtOnce) {
   const auto app = memory::make_app();
   ASSERT_TRUE(shell::destroy_window(app, "main"));
   memory::clear_records(app);
-  EXPECT_FALSE(hand_over_to_new_setup(app));
+  EXPECT_FALSE(close_for_self_update(app));
   ASSERT_EQ(watch.result.wait_for(seconds(0)), std::future_status::ready) << "ended on the caller's thread";
   EXPECT_EQ(watch.result.get().first, 0);
   EXPECT_TRUE(memory::events(app).empty());

@@ -17,13 +17,13 @@ namespace vantorin::commands {
 namespace {
 
 // Each task holds the busy flag that its start command took, until the task ends however it ends.
-asio::awaitable<void> install_task(shell::AppHandle app, FlagGuard busy, InstallOptions options) {
+asio::awaitable<void> run_install_task(shell::AppHandle app, FlagGuard busy, InstallOptions options) {
   const FlagGuard held = std::move(busy);
   co_await install::run_install_pipeline(std::move(app), std::move(options));
 }
 
-asio::awaitable<void> uninstall_task(shell::AppHandle app, FlagGuard busy, std::filesystem::path dir,
-                                     bool remove_user_data) {
+asio::awaitable<void> run_uninstall_task(shell::AppHandle app, FlagGuard busy, std::filesystem::path dir,
+                                         bool remove_user_data) {
   const FlagGuard held = std::move(busy);
   (void)co_await uninstall::run_uninstall_pipeline(std::move(app), std::move(dir), remove_user_data);
 }
@@ -57,7 +57,7 @@ Result<void> start_install(const shell::AppHandle& app, const SharedState& state
     state->install_dir = text_to_path(options.install_dir);
   }
   events::begin_run(events::RunKind::install, to_json(options));
-  runtime::spawn(install_task(app, std::move(*busy), std::move(options)));
+  runtime::spawn(run_install_task(app, std::move(*busy), std::move(options)));
   return {};
 }
 
@@ -71,7 +71,7 @@ Result<void> start_uninstall(const shell::AppHandle& app, const SharedState& sta
   if (!busy) return fail("remoção já em andamento");
   if (state->updating.load()) return fail(std::string(update_running_text));
   events::begin_run(events::RunKind::removal, to_json(options));
-  runtime::spawn(uninstall_task(app, std::move(*busy), std::move(dir), options.remove_user_data));
+  runtime::spawn(run_uninstall_task(app, std::move(*busy), std::move(dir), options.remove_user_data));
   return {};
 }
 

@@ -29,6 +29,25 @@ std::uint64_t elapsed_ms(std::chrono::steady_clock::time_point start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
+// Turns a step's end into its row and, for a failure, into a warning or the run's error; answers
+// false when the run stops there.
+bool report_step_outcome(const MaybeApp& app, const Step& step, StepEnd end, WarningForm form,
+                         std::vector<std::string>& warnings) {
+  if (end.status != StepStatus::failed) {
+    emit_step(app, step.id, end.status, std::move(end.detail));
+    return true;
+  }
+  std::string text = end.detail.value_or(std::string());
+  if (step.on_failure == OnFailure::stop) {
+    fail_step(app, step.id, make_error(std::move(text)));
+    return false;
+  }
+  if (end.logged) emit_log_line(app, step.id, "stderr", text);
+  emit_step(app, step.id, StepStatus::failed, text);
+  warnings.push_back(warning_text(form, step.id, text));
+  return true;
+}
+
 }  // namespace
 
 asio::awaitable<void> run_steps(const MaybeApp& app, const std::vector<Step>& steps, WarningForm warnings,
@@ -47,19 +66,7 @@ asio::awaitable<void> run_steps(const MaybeApp& app, const std::vector<Step>& st
         }
       }
       emit_step(app, step.id, StepStatus::running);
-      StepEnd end = co_await step.body();
-      if (end.status != StepStatus::failed) {
-        emit_step(app, step.id, end.status, std::move(end.detail));
-        continue;
-      }
-      std::string text = end.detail.value_or(std::string());
-      if (step.on_failure == OnFailure::stop) {
-        fail_step(app, step.id, make_error(std::move(text)));
-        co_return;
-      }
-      if (end.logged) emit_log_line(app, step.id, "stderr", text);
-      emit_step(app, step.id, StepStatus::failed, text);
-      warned.push_back(warning_text(warnings, step.id, text));
+      if (!report_step_outcome(app, step, co_await step.body(), warnings, warned)) co_return;
     }
     emit_done(app, folder, elapsed_ms(start), warned);
   } catch (...) {

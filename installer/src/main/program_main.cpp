@@ -3,7 +3,7 @@
 // the single-instance guard, then the setup state, the configuration and the event loop.
 
 #include "commands/dispatcher.hpp"
-#include "commands/main_window_events.hpp"
+#include "commands/window_lifecycle.hpp"
 #include "integration/message_box.hpp"
 #include "integration/single_instance.hpp"
 #include "main/configuration.hpp"

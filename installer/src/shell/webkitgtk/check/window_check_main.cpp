@@ -3,7 +3,7 @@
 // first one tells the page and destroys the window after the close delay). It prints one line per
 // step on standard output, with the milliseconds since start, for the test to read.
 
-#include "commands/closing.hpp"
+#include "commands/window_lifecycle.hpp"
 #include "commands/dispatcher.hpp"
 #include "config/generated_context.hpp"
 #include "events/event_names.hpp"
