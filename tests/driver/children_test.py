@@ -12,10 +12,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from blackbox import Driver, Profile, Tally, windows_text  # noqa: E402
+from blackbox import Driver, Profile, Tally, wait_for, windows_text  # noqa: E402
 
 
 class Sandbox(Profile):
@@ -65,15 +64,6 @@ class Sandbox(Profile):
         self.close()
 
 
-def wait_until(done, timeout):
-    end = time.time() + timeout
-    while time.time() < end:
-        if done():
-            return True
-        time.sleep(0.1)
-    return done()
-
-
 def main():
     driver_path, fake_tool = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     emulator = sys.argv[3:]
@@ -90,7 +80,7 @@ def main():
             driver = Driver(command, sandbox.env, sandbox.root)
             driver.collect()
             driver.send(call)
-            running = wait_until(lambda: sandbox.started(tool) and sandbox.fake_processes(), slow)
+            running = wait_for(lambda: sandbox.started(tool) and sandbox.fake_processes(), slow, every=0.1)
             expect(f"{name}: the fake {tool} runs", running)
             if not running:
                 driver.proc.kill()
@@ -101,7 +91,7 @@ def main():
             except subprocess.TimeoutExpired:
                 expect(f"{name}: the setup program ends", False)
                 driver.proc.kill()
-            left = wait_until(lambda: not sandbox.fake_processes(), 15)
+            left = wait_for(lambda: not sandbox.fake_processes(), 15, every=0.1)
             expect(f"{name}: no fake tool is left", left, str(sandbox.fake_processes()))
         finally:
             sandbox.cleanup()

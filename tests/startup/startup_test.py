@@ -28,7 +28,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 from blackbox import RUNTIME_VERSION, UNINSTALL_KEY, WEBVIEW2_KEY, Profile, Tally, reg_sz, run_lines  # noqa: E402
-from blackbox import windows_text  # noqa: E402
+from blackbox import wait_for, windows_text  # noqa: E402
 
 DRIVER = sys.argv[1]
 EMULATOR = sys.argv[2:]
@@ -104,15 +104,6 @@ def read_box(seconds=30):
 def xdotool(*args):
     done = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     return done.stdout.decode().split()
-
-
-def wait_for(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return condition()
 
 
 CLOSE = {"window_event": "close_requested"}
