@@ -40,6 +40,14 @@ def registry_seed(runtime=RUNTIME_VERSION, hive="HKLM", environment=True):
     return doc
 
 
+def registry_text(doc, key, name, hive="HKCU"):
+    """A REG_SZ value of a registry file's content as text, the key and value names compared
+    without regard to case as the stand-in compares them; None when absent."""
+    values = next((v for k, v in doc.get(hive, {}).items() if k.lower() == key.lower()), {})
+    value = next((v for k, v in values.items() if k.lower() == name.lower()), None)
+    return None if value is None else bytes.fromhex(value["data"]).decode("utf-16-le").rstrip("\0")
+
+
 def windows_text(path, wine):
     """A host path as the program sees it: under Wine the host's files are on drive Z:."""
     return "Z:" + path.replace("/", "\\") if wine else path
