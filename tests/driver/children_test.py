@@ -12,72 +12,22 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 
-WEBVIEW2_KEY = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
-
-
-def utf16_hex(text):
-    return (text + "\0").encode("utf-16-le").hex()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from blackbox import Driver, Profile, Tally, wait_for, windows_text  # noqa: E402
 
 
-class Driver:
-    def __init__(self, command, env, cwd):
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=env, cwd=cwd)
-        self.lines = []
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            try:
-                self.lines.append(json.loads(raw))
-            except ValueError:
-                pass
-
-    def send(self, message):
-        self.proc.stdin.write((json.dumps(message) + "\n").encode())
-        self.proc.stdin.flush()
-
-    def answer(self, call_id, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            for line in list(self.lines):
-                if line.get("id") == call_id:
-                    return line
-            time.sleep(0.05)
-        return None
-
-
-class Sandbox:
+class Sandbox(Profile):
     """A profile of its own with a folder of fake tools; `token` names it in every tool's path."""
 
     def __init__(self, fake_tool, wine):
-        self.base = tempfile.mkdtemp(prefix="vantorin-children-")
-        self.token = os.path.basename(self.base)
-        self.tools = os.path.join(self.base, "tools")
+        super().__init__(prefix="vantorin-children-", wine=wine, inherit=False, display=wine, tools=True,
+                         path=None if wine else "{tools}",
+                         extra={"NO_COLOR": "1", "VANTORIN_CLAUDE_BIN": ""} if wine else
+                         {"NO_COLOR": "1", "LANG": "C.UTF-8"})
         self.fake_tool = fake_tool
-        self.wine = wine
-        os.makedirs(self.tools)
-        home = os.path.join(self.base, "home")
-        for sub in ("AppData/Local", "AppData/Roaming", "Temp"):
-            os.makedirs(os.path.join(home, sub))
         if wine:
-            self.env = dict(os.environ, WINEPATH=self.text(self.tools), NO_COLOR="1", VANTORIN_CLAUDE_BIN="")
-        else:
-            registry = os.path.join(self.base, "registry.json")
-            with open(registry, "w") as f:
-                json.dump({"HKCU": {"Environment": {}},
-                           "HKLM": {WEBVIEW2_KEY: {"pv": {"type": 1, "data": utf16_hex("120.0.2210.91")}}}}, f)
-            self.env = {"HOME": home, "USERPROFILE": home, "LOCALAPPDATA": os.path.join(home, "AppData/Local"),
-                        "APPDATA": os.path.join(home, "AppData/Roaming"), "TMPDIR": os.path.join(home, "Temp"),
-                        "VANTORIN_REGISTRY_FILE": registry, "PATH": self.tools, "NO_COLOR": "1",
-                        "LANG": "C.UTF-8"}
-
-    def text(self, path):
-        return "Z:" + path.replace("/", "\\") if self.wine else path
+            self.env["WINEPATH"] = self.text(self.tools)
 
     def add(self, name, script):
         file_name = name + ".exe" if self.wine else name
@@ -111,16 +61,7 @@ class Sandbox:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
-        shutil.rmtree(self.base, ignore_errors=True)
-
-
-def wait_until(done, timeout):
-    end = time.time() + timeout
-    while time.time() < end:
-        if done():
-            return True
-        time.sleep(0.1)
-    return done()
+        self.close()
 
 
 def main():
@@ -129,22 +70,17 @@ def main():
     wine = bool(emulator)
     command = emulator + [driver_path]
     slow = 90 if wine else 30
-    failures = []
-    passed = [0]
-
-    def expect(what, ok, detail=""):
-        if ok:
-            passed[0] += 1
-        else:
-            failures.append(f"{what} {detail}".strip())
+    tally = Tally()
+    expect = tally.check
 
     def scenario(name, tool, call, end):
         sandbox = Sandbox(fake_tool, wine)
         try:
             sandbox.add(tool, "pid\nsleep 600000\n")
-            driver = Driver(command, sandbox.env, sandbox.base)
+            driver = Driver(command, sandbox.env, sandbox.root)
+            driver.collect()
             driver.send(call)
-            running = wait_until(lambda: sandbox.started(tool) and sandbox.fake_processes(), slow)
+            running = wait_for(lambda: sandbox.started(tool) and sandbox.fake_processes(), slow, every=0.1)
             expect(f"{name}: the fake {tool} runs", running)
             if not running:
                 driver.proc.kill()
@@ -155,7 +91,7 @@ def main():
             except subprocess.TimeoutExpired:
                 expect(f"{name}: the setup program ends", False)
                 driver.proc.kill()
-            left = wait_until(lambda: not sandbox.fake_processes(), 15)
+            left = wait_for(lambda: not sandbox.fake_processes(), 15, every=0.1)
             expect(f"{name}: no fake tool is left", left, str(sandbox.fake_processes()))
         finally:
             sandbox.cleanup()
@@ -180,17 +116,14 @@ def main():
     for name, end in (("close during winget", close), ("kill -9 during winget", kill_hard)):
         folder = tempfile.mkdtemp(prefix="vantorin-children-dir-")
         vantorin = "\\Vantorin" if wine else "/Vantorin"
-        sandbox_dir[0] = ("Z:" + folder.replace("/", "\\") if wine else folder) + vantorin
+        sandbox_dir[0] = windows_text(folder, wine) + vantorin
         try:
             scenario(name, "winget", install_call(), end)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
     scenario("close during the version probes", "git", {"id": 2, "cmd": "setup_plan"}, close)
 
-    for f in failures:
-        print("FAIL", f)
-    print(f"{passed[0]} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return tally.report()
 
 
 if __name__ == "__main__":

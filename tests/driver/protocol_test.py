@@ -3,25 +3,29 @@
 
 Usage: protocol_test.py <driver executable> [emulator…]
 """
-import json
-import subprocess
+import os
 import sys
 
-
-class Raw(str):
-    """A line sent as it stands, not as JSON."""
-
-
-def run_driver(command, lines, timeout=60):
-    text = "".join((line if isinstance(line, Raw) else json.dumps(line)) + "\n" for line in lines)
-    done = subprocess.run(command, input=text.encode(), stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=timeout)
-    out = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines() if line.strip()]
-    return done.returncode, out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from blackbox import Profile, Raw, Tally, run_lines  # noqa: E402
 
 
 def main():
     command = sys.argv[2:] + [sys.argv[1]]
+    # Natively a profile of its own with a registered WebView2 runtime; under Wine the prefix's.
+    profile = None if len(command) > 1 else Profile(prefix="vantorin-protocol-")
+    try:
+        return check_protocol(command, profile.env if profile else None)
+    finally:
+        if profile:
+            profile.close()
+
+
+def check_protocol(command, env):
+    def run_driver(command, lines, timeout=60):
+        code, out, _, _ = run_lines(command, lines, env, timeout)
+        return code, out
+
     calls = [
         {"id": 1, "cmd": "get_mode"},
         {"id": 2, "cmd": "get_mode", "args": {"x": [1, 2]}},
@@ -30,14 +34,8 @@ def main():
     ]
     code, out = run_driver(command, calls + [{"window_event": "close_requested"}])
     answers = {m["id"]: m for m in out if "id" in m}
-    failures = []
-    passed = [0]
-
-    def expect(what, got, want):
-        if got != want:
-            failures.append(f"{what}: got {got!r}, want {want!r}")
-        else:
-            passed[0] += 1
+    tally = Tally()
+    expect = tally.expect
 
     expect("get_mode", answers.get(1), {"id": 1, "ok": "install"})
     expect("get_mode with arguments", answers.get(2), {"id": 2, "ok": "install"})
@@ -82,10 +80,7 @@ def main():
     expect("told before the close", [m.get("event") for m in out if "event" in m], ["app://closing"])
     expect("exit code after the page's close", code, 0)
 
-    for f in failures:
-        print("FAIL", f)
-    print(f"{passed[0]} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return tally.report()
 
 
 if __name__ == "__main__":

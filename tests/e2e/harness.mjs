@@ -16,8 +16,16 @@ export const root = path.resolve(here, '../..');
 const require = createRequire(path.join(root, 'ui', 'package.json'));
 export const { chromium } = require('playwright-core');
 
-export const WEBVIEW2_KEY = String.raw`SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}`;
-export const UNINSTALL_KEY = String.raw`Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin`;
+// The names every black-box harness shares: the registry keys, the registry file's layout and the
+// sandbox profile's folders.
+export const CONSTANTS = JSON.parse(fs.readFileSync(path.join(root, 'tests/lib/constants.json'), 'utf8'));
+export const WEBVIEW2_KEY = CONSTANTS.webview2_client_key;
+export const RUNTIME_VERSION = CONSTANTS.webview2_version;
+export const UNINSTALL_KEY = CONSTANTS.uninstall_key;
+const LAYOUT = CONSTANTS.profile;
+const REGISTRY = CONSTANTS.registry;
+const REG_SZ = REGISTRY.types.REG_SZ;
+const REG_DWORD = REGISTRY.types.REG_DWORD;
 
 // ---- small helpers ----
 
@@ -315,12 +323,15 @@ export class NativePlatform {
     this.payloadApp = path.join(path.dirname(driver), '../../tools/standin-app/vantorin-standin');
   }
 
+  /** The sandbox profile, laid out as tests/lib's harness lays it out (see tests/lib/blackbox/profile.py). */
   sandbox(name) {
     const base = tempDir(`vantorin-e2e-${name}-`);
-    const home = path.join(base, 'home');
-    const tools = path.join(base, 'tools');
-    const tmp = path.join(base, 'tmp');
-    for (const d of [home, tools, tmp, path.join(home, 'AppData/Local'), path.join(home, 'AppData/Roaming')]) {
+    const home = path.join(base, LAYOUT.home);
+    const tools = path.join(base, LAYOUT.tools);
+    const tmp = path.join(home, LAYOUT.temp);
+    const localAppData = path.join(home, LAYOUT.local_app_data);
+    const appData = path.join(home, LAYOUT.roaming_app_data);
+    for (const d of [home, tools, tmp, localAppData, appData]) {
       fs.mkdirSync(d, { recursive: true });
     }
     const versions = { git: 'git version 2.45.1', claude: '1.0.51 (Claude Code)', node: 'v20.11.1', gh: 'gh version 2.52.0 (2024-06-24)' };
@@ -329,35 +340,35 @@ export class NativePlatform {
       const pause = tool === 'git' ? 'sleep 0.7\n' : '';
       fs.writeFileSync(path.join(tools, tool), `#!/bin/sh\n${pause}echo '${version}'\n`, { mode: 0o755 });
     }
-    const registryFile = path.join(base, 'registry.json');
+    const registryFile = path.join(home, REGISTRY.default_file);
     const sb = {
       base,
       home,
       tmp,
       versions,
       registryFile,
-      appData: path.join(home, 'AppData/Roaming'),
-      localAppData: path.join(home, 'AppData/Local'),
-      defaultDir: path.join(home, 'AppData/Local/Programs/Vantorin'),
-      startMenuLink: path.join(home, 'AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vantorin.lnk'),
-      desktopLink: path.join(home, 'Desktop/Vantorin.lnk'),
+      appData,
+      localAppData,
+      defaultDir: path.join(home, LAYOUT.default_install_dir),
+      startMenuLink: path.join(home, LAYOUT.start_menu_programs, 'Vantorin.lnk'),
+      desktopLink: path.join(home, LAYOUT.desktop, 'Vantorin.lnk'),
       env: {
         USERPROFILE: home,
         HOME: home,
-        LOCALAPPDATA: path.join(home, 'AppData/Local'),
-        APPDATA: path.join(home, 'AppData/Roaming'),
+        LOCALAPPDATA: localAppData,
+        APPDATA: appData,
         TMPDIR: tmp,
         TMP: tmp,
         TEMP: tmp,
-        VANTORIN_REGISTRY_FILE: registryFile,
+        [REGISTRY.file_variable]: registryFile,
         PATH: `${tools}:/usr/bin:/bin`,
         NO_COLOR: '1',
         LANG: 'C.UTF-8',
       },
     };
     this.writeRegistry(sb, {
-      HKCU: { Environment: {} },
-      HKLM: { [WEBVIEW2_KEY]: { pv: { type: 1, data: utf16Hex('120.0.2210.91') } } },
+      HKCU: { [REGISTRY.environment_key]: {} },
+      HKLM: { [WEBVIEW2_KEY]: { [REGISTRY.version_value]: { type: REG_SZ, data: utf16Hex(RUNTIME_VERSION) } } },
     });
     return sb;
   }
@@ -386,10 +397,10 @@ export class NativePlatform {
   async recordOlderInstall(sb, dir, version) {
     const doc = this.readRegistry(sb);
     doc.HKCU[UNINSTALL_KEY] = {
-      DisplayName: { type: 1, data: utf16Hex('Vantorin') },
-      DisplayVersion: { type: 1, data: utf16Hex(version) },
-      FixNumber: { type: 4, data: dwordHex(0) },
-      InstallLocation: { type: 1, data: utf16Hex(dir) },
+      DisplayName: { type: REG_SZ, data: utf16Hex('Vantorin') },
+      DisplayVersion: { type: REG_SZ, data: utf16Hex(version) },
+      FixNumber: { type: REG_DWORD, data: dwordHex(0) },
+      InstallLocation: { type: REG_SZ, data: utf16Hex(dir) },
     };
     this.writeRegistry(sb, doc);
   }
@@ -402,7 +413,7 @@ export class NativePlatform {
     const v = findKey(section[k], name);
     if (v === undefined) return undefined;
     const { type, data } = section[k][v];
-    if (type === 4) return Buffer.from(data, 'hex').readUInt32LE();
+    if (type === REG_DWORD) return Buffer.from(data, 'hex').readUInt32LE();
     return fromUtf16Hex(data);
   }
 
@@ -465,19 +476,19 @@ export class WinePlatform {
       fs.writeFileSync(path.join(tools, `${tool}.fake`), `out ${version}\\n\n`);
     }
     this.cleanPrefix();
-    this.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', 'pv', '/t', 'REG_SZ', '/d', '120.0.2210.91', '/f');
-    const appData = path.join(this.profile, 'AppData/Roaming');
+    this.reg('add', `HKCU\\${WEBVIEW2_KEY}`, '/v', REGISTRY.version_value, '/t', 'REG_SZ', '/d', RUNTIME_VERSION, '/f');
+    const appData = path.join(this.profile, LAYOUT.roaming_app_data);
     return {
       base,
       home: this.profile,
       versions,
       appData,
-      localAppData: path.join(this.profile, 'AppData/Local'),
-      defaultDir: path.join(this.profile, 'AppData/Local/Programs/Vantorin'),
+      localAppData: path.join(this.profile, LAYOUT.local_app_data),
+      defaultDir: path.join(this.profile, LAYOUT.default_install_dir),
       appDataText: `C:\\users\\${this.user}\\AppData\\Roaming`,
       defaultDirText: `C:\\users\\${this.user}\\AppData\\Local\\Programs\\Vantorin`,
-      startMenuLink: path.join(appData, 'Microsoft/Windows/Start Menu/Programs/Vantorin.lnk'),
-      desktopLink: path.join(this.profile, 'Desktop/Vantorin.lnk'),
+      startMenuLink: path.join(this.profile, LAYOUT.start_menu_programs, 'Vantorin.lnk'),
+      desktopLink: path.join(this.profile, LAYOUT.desktop, 'Vantorin.lnk'),
       env: {
         ...process.env,
         WINEPATH: this.text(tools),
@@ -533,14 +544,13 @@ export class WinePlatform {
   /** Leaves the shared prefix as it was: no uninstall entry, no user Path, no links, no app data. */
   cleanPrefix() {
     this.reg('delete', `HKCU\\${UNINSTALL_KEY}`, '/f');
-    this.reg('delete', 'HKCU\\Environment', '/v', 'Path', '/f');
+    this.reg('delete', `HKCU\\${REGISTRY.environment_key}`, '/v', 'Path', '/f');
     this.reg('delete', `HKCU\\${WEBVIEW2_KEY}`, '/f');
-    const appData = path.join(this.profile, 'AppData/Roaming');
     for (const f of [
-      path.join(appData, 'Microsoft/Windows/Start Menu/Programs/Vantorin.lnk'),
-      path.join(this.profile, 'Desktop/Vantorin.lnk'),
-      path.join(appData, 'vantorin'),
-      path.join(this.profile, 'AppData/Local/Programs/Vantorin'),
+      path.join(this.profile, LAYOUT.start_menu_programs, 'Vantorin.lnk'),
+      path.join(this.profile, LAYOUT.desktop, 'Vantorin.lnk'),
+      path.join(this.profile, LAYOUT.roaming_app_data, 'vantorin'),
+      path.join(this.profile, LAYOUT.default_install_dir),
     ]) {
       fs.rmSync(f, { recursive: true, force: true });
     }

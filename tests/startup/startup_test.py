@@ -24,8 +24,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from blackbox import RUNTIME_VERSION, UNINSTALL_KEY, WEBVIEW2_KEY, Profile, Tally, reg_sz, run_lines  # noqa: E402
+from blackbox import wait_for, windows_text  # noqa: E402
 
 DRIVER = sys.argv[1]
 EMULATOR = sys.argv[2:]
@@ -35,53 +38,20 @@ WINE = bool(EMULATOR)
 BOX_READER = os.environ.get("VANTORIN_BOX_READER") if WINE else None
 CAPTION = "Vantorin Setup"
 NOTICE = "ainda não está neste computador"
-CLIENT_KEY = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 ALREADY_OPEN = "O instalador do Vantorin já está aberto."
 NO_RUNTIME = "Não consegui instalar o Microsoft WebView2 automaticamente."
 
-failures = []
-passed = [0]
+tally = Tally()
+failures = tally.failures
+expect = tally.expect
 
 
-def expect(what, got, want):
-    if got != want:
-        failures.append(f"{what}: got {got!r}, want {want!r}")
-    else:
-        passed[0] += 1
-
-
-def utf16_hex(text):
-    return (text + "\0").encode("utf-16-le").hex()
-
-
-class Sandbox:
+class Sandbox(Profile):
     """A profile folder with the stand-in registry; `runtime` seeds the WebView2 version."""
 
     def __init__(self, runtime=True):
-        self.root = tempfile.mkdtemp(prefix="vantorin-startup-")
-        self.home = os.path.join(self.root, "home")
-        self.temp = os.path.join(self.home, "Temp")
-        os.makedirs(self.temp)
-        os.makedirs(os.path.join(self.home, "AppData", "Local"))
-        os.makedirs(os.path.join(self.home, "AppData", "Roaming"))
-        self.registry = os.path.join(self.home, ".vantorin-registry.json")
-        if runtime and not WINE:
-            with open(self.registry, "w") as f:
-                runtime = {"pv": {"type": 1, "data": utf16_hex("120.0.2210.91")}}
-                json.dump({"HKCU": {}, "HKLM": {CLIENT_KEY: runtime}}, f)
-        self.env = dict(os.environ)
-        if not BOX_READER:
-            self.env.pop("DISPLAY", None)  # message boxes go to standard error
-            self.env.pop("WAYLAND_DISPLAY", None)
-        if not WINE:
-            self.env.pop("XDG_RUNTIME_DIR", None)  # the single-instance lock lives in TMPDIR
-            self.env.update(HOME=self.home, USERPROFILE=self.home, TMPDIR=self.temp, TMP=self.temp,
-                            TEMP=self.temp, VANTORIN_REGISTRY_FILE=self.registry,
-                            LOCALAPPDATA=os.path.join(self.home, "AppData", "Local"),
-                            APPDATA=os.path.join(self.home, "AppData", "Roaming"))
-
-    def close(self):
-        shutil.rmtree(self.root, ignore_errors=True)
+        super().__init__(prefix="vantorin-startup-", wine=WINE, environment=False, seed=runtime,
+                         display=bool(BOX_READER))
 
 
 def start(sandbox, program, args=()):
@@ -91,12 +61,7 @@ def start(sandbox, program, args=()):
 
 def run(sandbox, program, args=(), lines=(), timeout=60):
     """Runs to its end; gives (exit code, protocol messages, standard error, seconds)."""
-    began = time.monotonic()
-    text = "".join(json.dumps(line) + "\n" for line in lines)
-    done = subprocess.run(EMULATOR + [program] + list(args), input=text.encode(), stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=sandbox.env, timeout=timeout)
-    out = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines() if line.strip()]
-    return done.returncode, out, done.stderr.decode("utf-8", "replace"), time.monotonic() - began
+    return run_lines(EMULATOR + [program] + list(args), lines, sandbox.env, timeout)
 
 
 def program_copy(folder, name):
@@ -108,7 +73,7 @@ def program_copy(folder, name):
 
 def as_argument(path):
     """A path as the program sees it: under Wine the host's files are on drive Z:."""
-    return "Z:" + path.replace("/", "\\") if WINE else path
+    return windows_text(path, WINE)
 
 
 def read_box(seconds=30):
@@ -139,15 +104,6 @@ def read_box(seconds=30):
 def xdotool(*args):
     done = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     return done.stdout.decode().split()
-
-
-def wait_for(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return condition()
 
 
 CLOSE = {"window_event": "close_requested"}
@@ -469,20 +425,15 @@ def check_quiet_uninstall_waits():
         box.close()
 
 
-UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin"
-
-
 def record_install_location(box, folder):
     """The app's uninstall entry naming `folder` (a host path), as an installation writes it."""
     if WINE:
         wine_registry("add", "HKCU\\" + UNINSTALL_KEY, "/v", "InstallLocation", "/t", "REG_SZ", "/d",
                       as_argument(folder), "/f")
         return
-    with open(box.registry) as f:
-        registry = json.load(f)
-    registry.setdefault("HKCU", {})[UNINSTALL_KEY] = {"InstallLocation": {"type": 1, "data": utf16_hex(folder)}}
-    with open(box.registry, "w") as f:
-        json.dump(registry, f)
+    registry = box.read_registry()
+    registry.setdefault("HKCU", {})[UNINSTALL_KEY] = {"InstallLocation": reg_sz(folder)}
+    box.write_registry(registry)
 
 
 def forget_install_location():
@@ -563,7 +514,6 @@ def check_another_programs_uninstaller():
         box.close()
 
 
-ENTRY_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantorin"
 APP_LEFT_EXIT_CODE = 3
 
 
@@ -574,27 +524,23 @@ def register_installation(box, folder):
               "UninstallString": f'"{shown}\\uninstall.exe" --uninstall'}
     if WINE:
         for name, data in values.items():
-            wine_registry("add", "HKCU\\" + ENTRY_KEY, "/v", name, "/t", "REG_SZ", "/d", data, "/f")
+            wine_registry("add", "HKCU\\" + UNINSTALL_KEY, "/v", name, "/t", "REG_SZ", "/d", data, "/f")
         return
-    with open(box.registry) as f:
-        doc = json.load(f)
-    doc.setdefault("HKCU", {})[ENTRY_KEY] = {
-        name: {"type": 1, "data": utf16_hex(data)} for name, data in values.items()}
-    with open(box.registry, "w") as f:
-        json.dump(doc, f)
+    doc = box.read_registry()
+    doc.setdefault("HKCU", {})[UNINSTALL_KEY] = {name: reg_sz(data) for name, data in values.items()}
+    box.write_registry(doc)
 
 
 def registered_folder(box):
     """The uninstall entry's InstallLocation, or None without an entry."""
     if WINE:
-        done = subprocess.run(EMULATOR + ["reg", "query", "HKCU\\" + ENTRY_KEY, "/v", "InstallLocation"],
+        done = subprocess.run(EMULATOR + ["reg", "query", "HKCU\\" + UNINSTALL_KEY, "/v", "InstallLocation"],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
         for line in done.stdout.decode("utf-8", "replace").splitlines() if done.returncode == 0 else []:
             if "InstallLocation" in line and "REG_SZ" in line:
                 return line.split("REG_SZ", 1)[1].strip()
         return None
-    with open(box.registry) as f:
-        values = json.load(f).get("HKCU", {}).get(ENTRY_KEY)
+    values = box.read_registry().get("HKCU", {}).get(UNINSTALL_KEY)
     if not values or "InstallLocation" not in values:
         return None
     return bytes.fromhex(values["InstallLocation"]["data"]).decode("utf-16-le").rstrip("\0")
@@ -710,7 +656,7 @@ def check_quiet_removal_with_a_held_file():
             if held:
                 held.release()
             if WINE:
-                wine_registry("delete", "HKCU\\" + ENTRY_KEY, "/f")
+                wine_registry("delete", "HKCU\\" + UNINSTALL_KEY, "/f")
             box.close()
 
 
@@ -802,16 +748,16 @@ def wine_registry(*args):
 
 def register_client():
     """Under Wine: the WebView2 version for the current user, as an installed runtime has it."""
-    wine_registry("add", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/t", "REG_SZ", "/d", "120.0.2210.91", "/f")
+    wine_registry("add", "HKCU\\" + WEBVIEW2_KEY, "/v", "pv", "/t", "REG_SZ", "/d", RUNTIME_VERSION, "/f")
 
 
 def unregister_client():
-    wine_registry("delete", "HKCU\\" + CLIENT_KEY, "/v", "pv", "/f")
+    wine_registry("delete", "HKCU\\" + WEBVIEW2_KEY, "/v", "pv", "/f")
 
 
 def main():
     # Under Wine the value may have been seeded already for the other tests: then it stays.
-    seeded_here = WINE and wine_registry("query", "HKCU\\" + CLIENT_KEY, "/v", "pv") != 0
+    seeded_here = WINE and wine_registry("query", "HKCU\\" + WEBVIEW2_KEY, "/v", "pv") != 0
     if seeded_here:
         register_client()
     try:
@@ -843,10 +789,7 @@ def main():
     finally:
         if seeded_here:
             unregister_client()
-    for f in failures:
-        print("FAIL", f)
-    print(f"{passed[0]} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return tally.report()
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@ import path from 'node:path';
 import readline from 'node:readline';
 import { Failure, WEBVIEW2_KEY, sleep } from '../e2e/harness.mjs';
 
-const CLIENT = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
+// The runtime's client id: the last part of its client key.
+const CLIENT = WEBVIEW2_KEY.slice(WEBVIEW2_KEY.lastIndexOf('\\') + 1);
 const CLIENT_STATE_KEY = `${String.raw`SOFTWARE\Microsoft\EdgeUpdate\ClientState`}\\${CLIENT}`;
 // The machine's registration, in its 32-bit view, where the runtime's machine-wide updater writes.
 export const MACHINE_CLIENT_KEY = `${String.raw`HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate\Clients`}\\${CLIENT}`;

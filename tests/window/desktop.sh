@@ -2,23 +2,17 @@
 # Shared by scripts/run and the window tests (sourced by bash, under their "set -euo pipefail"): a
 # sandbox profile, a virtual desktop and the program's window on it.
 
+# The black-box harness (tests/lib), whose make_profile.py lays out a sandbox profile.
+harness_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)
+
 # make_profile <folder>: a fresh user profile in <folder>, exported as the program's environment,
 # with the Environment key every profile has and a WebView2 runtime version in its registry file,
 # so that start-up goes on to the window.
 make_profile() {
-  local profile=$1
-  mkdir -p "$profile/home" "$profile/AppData/Local" "$profile/AppData/Roaming" "$profile/Temp"
-  export HOME="$profile/home" USERPROFILE="$profile/home" LOCALAPPDATA="$profile/AppData/Local" \
-    APPDATA="$profile/AppData/Roaming" TMPDIR="$profile/Temp" TMP="$profile/Temp" \
-    TEMP="$profile/Temp" XDG_RUNTIME_DIR="$profile/Temp" \
-    VANTORIN_REGISTRY_FILE="$profile/registry.json" GSETTINGS_BACKEND=memory
-  python3 - "$VANTORIN_REGISTRY_FILE" <<'PY'
-import json, sys
-key = r"SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
-data = ("130.0.2849.80" + "\0").encode("utf-16-le").hex()
-json.dump({"HKCU": {"Environment": {}, key: {"pv": {"type": 1, "data": data}}}, "HKLM": {}},
-          open(sys.argv[1], "w"))
-PY
+  local exports
+  exports=$(python3 "$harness_lib/make_profile.py" "$1" --runtime 130.0.2849.80 --hive HKCU) || return 1
+  eval "$exports"
+  export XDG_RUNTIME_DIR="$TMPDIR" GSETTINGS_BACKEND=memory
 }
 
 # start_desktop <log folder>: Xvfb on a free display (1280 x 800), openbox and xcompmgr; exports

@@ -281,11 +281,7 @@ launches=$(grep -c '^1\.0\.0$' "$out/program.out" || true)
 [ -f "$proposed/vantorin.exe" ] && fail "the refused folder got the application"
 dir=$picked
 for f in vantorin.exe uninstall.exe; do [ -f "$dir/$f" ] || fail "$dir/$f is missing"; done
-python3 - "$VANTORIN_REGISTRY_FILE" "$dir" <<'PY' || fail "the installation is not registered"
-import json, sys
-doc = json.load(open(sys.argv[1]))
-key = next(v for k, v in doc["HKCU"].items() if k.lower() == r"software\microsoft\windows\currentversion\uninstall\vantorin")
-location = bytes.fromhex(key["InstallLocation"]["data"]).decode("utf-16-le").rstrip("\0")
-assert location == sys.argv[2], location
-PY
+location=$(python3 "$harness_lib/registry_value.py" "$VANTORIN_REGISTRY_FILE" InstallLocation) ||
+  fail "the installation is not registered"
+[ "$location" = "$dir" ] || fail "the installation is not registered ($location)"
 echo "window install: passed (refused, back, another folder, installed there; one launch of a double click; exit 0; screenshots in $out)"
