@@ -1,6 +1,5 @@
 #include "deps/dep_status.hpp"
 
-#include "deps/tool_lookup.hpp"
 #include "deps/tool_version.hpp"
 #include "support/text.hpp"
 
@@ -27,13 +26,11 @@ DepStatus dep_status(events::StepId id, const std::optional<std::filesystem::pat
   return DepStatus{id, true, tool_version(*found), path_to_text(*found)};
 }
 
+DepStatus dep_status(const Prerequisite& row) { return dep_status(row.step, row.find()); }
+
 std::vector<DepStatus> detect_deps() {
-  using events::StepId;
   std::vector<DepStatus> deps;
-  deps.push_back(dep_status(StepId::git, find_in_path("git")));
-  deps.push_back(dep_status(StepId::claude, find_claude()));
-  deps.push_back(dep_status(StepId::node, find_in_path("node")));
-  deps.push_back(dep_status(StepId::gh, find_in_path("gh")));
+  for (const auto& row : prerequisites()) deps.push_back(dep_status(row));
   return deps;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the setup plan shows about each prerequisite found on the machine.
 
+#include "deps/prerequisite_table.hpp"
 #include "events/step.hpp"
 
 #include <nlohmann/json.hpp>
@@ -23,8 +24,10 @@ struct DepStatus {
 nlohmann::ordered_json to_json(const DepStatus& status);
 
 DepStatus dep_status(events::StepId id, const std::optional<std::filesystem::path>& found);
+// The row's tool looked up anew with its finder.
+DepStatus dep_status(const Prerequisite& row);
 
-// Git, Claude Code, Node.js and the GitHub CLI, in this order, looked up anew on every call.
+// The rows of prerequisites(), in their order, looked up anew on every call.
 std::vector<DepStatus> detect_deps();
 
 }  // namespace vantorin::deps

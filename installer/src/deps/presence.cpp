@@ -1,24 +1,19 @@
 #include "deps/presence.hpp"
 
-#include "deps/tool_lookup.hpp"
-#include "deps/tool_version.hpp"
-
 namespace vantorin::deps {
-namespace {
 
-std::optional<std::string> presence(const std::optional<std::filesystem::path>& found,
-                                    std::string_view name) {
-  if (!found) return std::nullopt;
-  if (auto version = tool_version(*found)) return version;
-  return std::string(name);
+std::optional<std::string> presence(const Prerequisite& row) {
+  auto status = dep_status(row);
+  if (!status.found) return std::nullopt;
+  if (status.version) return std::move(status.version);
+  return std::string(row.tool);
 }
-
-}  // namespace
 
 std::optional<std::string> tool_presence(std::string_view name) {
-  return presence(find_in_path(name), name);
+  const auto* row = prerequisite_named(name);
+  return row ? presence(*row) : std::nullopt;
 }
 
-std::optional<std::string> claude_presence() { return presence(find_claude(), "claude"); }
+std::optional<std::string> claude_presence() { return presence(*prerequisite(events::StepId::claude)); }
 
 }  // namespace vantorin::deps

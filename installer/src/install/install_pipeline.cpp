@@ -1,6 +1,6 @@
 #include "install/install_pipeline.hpp"
 
-#include "deps/prerequisites.hpp"
+#include "deps/prerequisite_table.hpp"
 #include "deps/presence.hpp"
 #include "events/step_runner.hpp"
 #include "install/app_settings.hpp"
@@ -30,28 +30,31 @@ using events::StepId;
 
 namespace {
 
-// Plain function pointers: the step's functions copy them, and a temporary with a destructor
-// inside a co_await expression is destroyed twice by GCC 12.
-using Lookup = std::optional<std::string> (*)();
-using Procedure = asio::awaitable<Result<void>> (*)(events::MaybeApp);
-
-asio::awaitable<events::StepEnd> run_dependency_step(const shell::AppHandle& app, Lookup lookup,
-                                                     Procedure procedure) {
-  auto installed = co_await procedure(app);
+asio::awaitable<events::StepEnd> run_dependency_step(const shell::AppHandle& app,
+                                                     const deps::Prerequisite& row) {
+  auto installed = co_await deps::ensure_prerequisite(app, row);
   if (!installed) co_return events::step_failed(installed.error());
-  co_return events::step_ok(lookup());
+  co_return events::step_ok(deps::presence(row));
 }
 
 // A prerequisite: reported skipped when found; otherwise installed, and a failure is a warning.
-events::Step dependency_step(const shell::AppHandle& app, StepId step, Lookup lookup, Procedure procedure) {
+// `row` is one of deps::prerequisites(), which live as long as the program.
+events::Step dependency_step(const shell::AppHandle& app, const deps::Prerequisite& row) {
   return {
-      .id = step,
-      .skip_reason = [lookup]() -> std::optional<std::string> {
-        if (auto present = lookup()) return fmt::format("{} já presente", *present);
+      .id = row.step,
+      .skip_reason = [&row]() -> std::optional<std::string> {
+        if (auto present = deps::presence(row)) return fmt::format("{} já presente", *present);
         return std::nullopt;
       },
-      .body = [&app, lookup, procedure] { return run_dependency_step(app, lookup, procedure); },
+      .body = [&app, &row] { return run_dependency_step(app, row); },
   };
+}
+
+// Node.js and the GitHub CLI are installed only when chosen; Git and Claude Code always.
+bool chosen(const InstallOptions& options, StepId step) {
+  if (step == StepId::node) return options.install_node;
+  if (step == StepId::gh) return options.install_gh;
+  return true;
 }
 
 // The installation folder as the payload step opened it; every later step writes relative to it.
@@ -169,15 +172,9 @@ asio::awaitable<void> run_install_pipeline(shell::AppHandle app, InstallOptions 
 
   std::vector<events::Step> steps;
   steps.push_back({.id = StepId::webview2, .skip_reason = [] { return std::optional<std::string>("já presente"); }});
-  steps.push_back(dependency_step(app, StepId::git, [] { return deps::tool_presence("git"); }, &deps::ensure_git));
-  steps.push_back(dependency_step(app, StepId::claude, [] { return deps::claude_presence(); }, &deps::ensure_claude));
   // A prerequisite that was not chosen has no row at all.
-  if (options.install_node) {
-    steps.push_back(
-        dependency_step(app, StepId::node, [] { return deps::tool_presence("node"); }, &deps::ensure_node));
-  }
-  if (options.install_gh) {
-    steps.push_back(dependency_step(app, StepId::gh, [] { return deps::tool_presence("gh"); }, &deps::ensure_gh));
+  for (const auto& row : deps::prerequisites()) {
+    if (chosen(options, row.step)) steps.push_back(dependency_step(app, row));
   }
   steps.push_back({.id = StepId::payload, .on_failure = stop,
                    .body = [&] { return payload_step(app, options, install_dir, opened, exe); }});

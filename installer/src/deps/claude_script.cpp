@@ -1,7 +1,7 @@
 #include "deps/addresses.hpp"
 #include "deps/exit_status.hpp"
 #include "deps/powershell.hpp"
-#include "deps/prerequisites.hpp"
+#include "deps/official_installers.hpp"
 #include "deps/run_streamed.hpp"
 #include "deps/tool_lookup.hpp"
 
@@ -9,7 +9,7 @@
 
 namespace vantorin::deps {
 
-asio::awaitable<Result<void>> ensure_claude(events::MaybeApp app) {
+asio::awaitable<Result<void>> run_claude_install_script(events::MaybeApp app) {
   const std::string script = "irm " + std::string(claude_install_script_url) + " | iex";
   auto ran = co_await run_streamed(std::move(app), events::StepId::claude,
                                    std::string(powershell_program), powershell_args(script));
