@@ -28,9 +28,11 @@ void close_after_delay(const shell::AppHandle& app, std::function<void()> end) {
   }
 }
 
+void exit_after_delay() { platform::exit_process(0); }
+
 void exit_after_delay_with_cleanup(bool clean_up) {
   if (clean_up) uninstall::exit_setup();
-  else platform::exit_process(0);
+  else exit_after_delay();
 }
 
 bool close_and_exit(const shell::AppHandle& app, bool clean_up) {

@@ -24,8 +24,9 @@ inline constexpr std::chrono::milliseconds close_delay{210};
 void close_after_delay(const shell::AppHandle& app, std::function<void()> end);
 
 // What ends the process once the closing sequence's delay has passed (or at once without the
-// window): through exit_setup with `clean_up` (which removes a staged copy's folder), else with
-// code 0.
+// window): exit_after_delay ends it with code 0; exit_after_delay_with_cleanup with `clean_up` goes
+// through exit_setup (which removes a staged copy's folder), without it through exit_after_delay.
+void exit_after_delay();
 void exit_after_delay_with_cleanup(bool clean_up);
 
 // With the window "main": the closing sequence, then exit_after_delay_with_cleanup(clean_up);

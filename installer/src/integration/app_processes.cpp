@@ -58,7 +58,7 @@ void kill_processes(std::span<const platform::ProcessId> pids, const fs::path& f
   }
 }
 
-std::vector<ForeignProcess> kill_image_in(std::string_view image_name, std::span<const fs::path> folders) {
+std::vector<ForeignProcess> kill_by_image(std::string_view image_name, std::span<const fs::path> folders) {
   const std::string wanted = to_lower(image_name);
   std::vector<ForeignProcess> left;
   const auto processes = platform::process_snapshot();

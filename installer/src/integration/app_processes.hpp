@@ -46,7 +46,7 @@ struct ForeignProcess {
 // whose image lies in one of `folders` or below it, judged as is_in_install_folder judges (any
 // spelling of the folder counts). A process of that name elsewhere, or whose image cannot be read,
 // is left running and listed in the answer; one that ended in the meantime is neither.
-std::vector<ForeignProcess> kill_image_in(std::string_view image_name,
+std::vector<ForeignProcess> kill_by_image(std::string_view image_name,
                                           std::span<const std::filesystem::path> folders);
 
 }  // namespace vantorin::integration

@@ -222,7 +222,7 @@ TEST(KillImageIn, EndsTheImageOnlyWhereItLiesInTheFolders) {
   const StandInTaskkill taskkill(root.path);
 #endif
   const fs::path folders[] = {install, data};
-  const auto left = kill_image_in("VANTORIN-TEST-SERVER-" + number + ".EXE", folders);  // without regard to case
+  const auto left = kill_by_image("VANTORIN-TEST-SERVER-" + number + ".EXE", folders);  // without regard to case
 
   std::vector<std::pair<platform::ProcessId, fs::path>> listed;
   for (const auto& p : left) listed.emplace_back(p.pid, platform::full_path(p.image));

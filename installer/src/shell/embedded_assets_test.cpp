@@ -63,6 +63,9 @@ std::string base64(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+// What the table must carry for a script bundle: "'sha256-" and the base64 of its digest, then "'".
+std::string csp_script_hash(const std::vector<std::uint8_t>& bundle) { return "'sha256-" + base64(sha256(bundle)) + "'"; }
+
 struct TableCase {
   const char* name;
   EmbeddedAssets (*table)();
@@ -88,7 +91,7 @@ TEST_P(AssetTable, MatchesItsBuildFolder) {
     const auto served = get_asset(assets, path);
     ASSERT_TRUE(served.has_value());
     EXPECT_EQ(*served, bytes);
-    if (path.ends_with(".js")) expected_hashes.insert("'sha256-" + base64(sha256(bytes)) + "'");
+    if (path.ends_with(".js")) expected_hashes.insert(csp_script_hash(bytes));
   }
   EXPECT_EQ(assets.entries.size(), files);
   ASSERT_FALSE(expected_hashes.empty());

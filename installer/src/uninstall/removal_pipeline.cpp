@@ -107,7 +107,7 @@ events::StepEnd data_fallback(const events::MaybeApp& app, const fs::path& data,
 // app's and runs on; the log says so.
 void end_update_server(const events::MaybeApp& app, const fs::path& dir, const fs::path& data) {
   const fs::path folders[] = {dir, data};
-  for (const auto& other : integration::kill_image_in(update_server_image, folders)) {
+  for (const auto& other : integration::kill_by_image(update_server_image, folders)) {
     const std::string where = other.image.empty() ? "de caminho ilegível" : "em " + path_to_text(other.image);
     events::emit_log_line(app, StepId::remove_data, "info",
                           fmt::format("{} (processo {}) {} não é deste Vantorin: continua em execução",
