@@ -217,13 +217,19 @@ def check_staging():
         with open(os.path.join(install, "vantorin.exe"), "w") as f:
             f.write("app")
         temp = temp_folder_of(box)
-        # The staged copy may be done with its folder soon after: looked for while it runs.
+        # The staged copy may be done with its folder soon after: looked for while it runs. Under
+        # Wine the temporary folder is the prefix's, shared with earlier runs: only new folders count.
+
+        def staging_folders():
+            return set(glob.glob(os.path.join(temp, "vantorin-uninstall-*"))) - earlier
+        earlier = set()
+        earlier = staging_folders()
         staged = set()
         proc = start(box, uninstaller, ["--silent"])
         proc.stdin.close()
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and (proc.poll() is None or not staged):
-            staged.update(glob.glob(os.path.join(temp, "vantorin-uninstall-*")))
+            staged.update(staging_folders())
             time.sleep(0.02)
         proc.wait(timeout=60)
         code, out = proc.returncode, proc.stdout.read().decode().split()
@@ -234,7 +240,7 @@ def check_staging():
         expect("staging: installation removed",
                wait_for(lambda: not os.path.exists(os.path.join(install, "vantorin.exe")), 30), True)
         expect("staging: staging folder removed",
-               wait_for(lambda: not glob.glob(os.path.join(temp, "vantorin-uninstall-*")), 30), True)
+               wait_for(lambda: not staging_folders(), 30), True)
     finally:
         box.close()
 

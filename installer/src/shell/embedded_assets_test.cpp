@@ -64,7 +64,9 @@ std::string base64(std::span<const std::uint8_t> bytes) {
 }
 
 // What the table must carry for a script bundle: "'sha256-" and the base64 of its digest, then "'".
-std::string csp_script_hash(const std::vector<std::uint8_t>& bundle) { return "'sha256-" + base64(sha256(bundle)) + "'"; }
+std::string csp_script_hash(const std::vector<std::uint8_t>& bundle) {
+  return "'sha256-" + base64(sha256(bundle)) + "'";
+}
 
 struct TableCase {
   const char* name;
